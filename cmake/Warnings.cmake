@@ -1,0 +1,12 @@
+# Project-wide compile options: strict warnings, optional sanitizers.
+add_library(af_options INTERFACE)
+target_compile_options(af_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+  -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wnull-dereference)
+if(AF_WERROR)
+  target_compile_options(af_options INTERFACE -Werror)
+endif()
+if(AF_SANITIZE)
+  target_compile_options(af_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  target_link_options(af_options INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the player or a test asked of this run of the game.
+struct CommandLine {
+    bool headless = false;
+    bool help = false;
+    std::optional<long> frames;          // stop after this many frames
+    std::filesystem::path dataDir;       // empty: ARMORY_FORGE_DATA_DIR, then the per-user folder
+    std::filesystem::path contentDir;    // empty: the content the game was built with
+    std::string scene;                   // empty: the start scene
+    int width = 1280;
+    int height = 720;
+
+    // Fails with a message that names the bad argument and points at --help.
+    static CommandLine Parse(const std::vector<std::string>& arguments);
+    static const char* Usage();
+};

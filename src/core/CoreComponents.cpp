@@ -1,0 +1,5 @@
+#include "core/CoreComponents.h"
+
+#include "platform/ComponentRegistry.h"
+
+void RegisterCoreComponents(platform::ComponentRegistry& registry) { (void)registry; }

@@ -1,0 +1,59 @@
+#include "app/CommandLine.h"
+#include "app/GameSetup.h"
+#include "platform/Engine.h"
+#include "platform/backend/sdl/SdlBackend.h"
+
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+// Headless runs step with this fixed frame time: the game's 45 frames per second.
+constexpr float HeadlessFrameTime = 1.f / 45.f;
+
+std::filesystem::path ChooseDataFolder(const CommandLine& line) {
+    if (!line.dataDir.empty()) return line.dataDir;
+    if (const char* fromEnvironment = std::getenv("ARMORY_FORGE_DATA_DIR"); fromEnvironment && *fromEnvironment)
+        return fromEnvironment;
+    return platform::SdlBackend::PerUserDataFolder();
+}
+
+int Run(const CommandLine& line) {
+    platform::SdlBackend backend("Armory Forge", line.width, line.height, line.headless);
+    platform::EngineOptions options;
+    options.dataFolder = ChooseDataFolder(line);
+    options.contentFolder = line.contentDir;
+    options.fixedFrameTime = line.headless ? HeadlessFrameTime : 0.f;
+    platform::Engine engine(options);
+    RegisterGame(engine);
+    engine.Scenes().LoadScene(line.scene.empty() ? StartSceneName : line.scene);
+
+    double last = backend.Seconds();
+    for (long frame = 0; !line.frames || frame < *line.frames; ++frame) {
+        if (!backend.PumpEvents()) break;
+        if (line.headless) {
+            engine.Step();
+            continue;
+        }
+        const double now = backend.Seconds();
+        engine.Step(static_cast<float>(now - last));
+        last = now;
+        if (const int rate = engine.Clock().TargetFrameRate(); rate > 0)
+            backend.SleepSeconds(1.0 / rate - (backend.Seconds() - now));
+    }
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const CommandLine line = CommandLine::Parse({argv + 1, argv + argc});
+        if (line.help) {
+            std::cout << CommandLine::Usage();
+            return 0;
+        }
+        return Run(line);
+    } catch (const std::exception& error) {
+        std::cerr << "armory-forge: " << error.what() << '\n';
+        return 1;
+    }
+}

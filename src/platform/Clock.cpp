@@ -1,0 +1,35 @@
+#include "platform/Clock.h"
+
+#include "platform/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+void Clock::BeginFrame(float unscaledDelta) {
+    if (!std::isfinite(unscaledDelta) || unscaledDelta < 0) unscaledDelta = 0;
+    _unscaledDeltaTime = std::min(unscaledDelta, _maximumDeltaTime);
+    _deltaTime = _unscaledDeltaTime * _timeScale;
+    _time += _deltaTime;
+    _realTime += _unscaledDeltaTime;
+    ++_frameCount;
+}
+
+bool Clock::SetTimeScale(float scale) {
+    if (!std::isfinite(scale) || scale < 0) return false;
+    _timeScale = scale;
+    return true;
+}
+
+float Time::DeltaTime() { return Engine::Current().Clock().DeltaTime(); }
+float Time::UnscaledDeltaTime() { return Engine::Current().Clock().UnscaledDeltaTime(); }
+double Time::GameTime() { return Engine::Current().Clock().Time(); }
+double Time::RealTime() { return Engine::Current().Clock().RealTime(); }
+float Time::TimeScale() { return Engine::Current().Clock().TimeScale(); }
+void Time::SetTimeScale(float scale) {
+    if (!Engine::Current().Clock().SetTimeScale(scale)) Log().Warning("Time scale must be zero or more");
+}
+std::uint64_t Time::FrameCount() { return Engine::Current().Clock().FrameCount(); }
+
+} // namespace platform

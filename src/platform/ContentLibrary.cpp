@@ -1,0 +1,47 @@
+#include "platform/ContentLibrary.h"
+
+#include "platform/Error.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace platform {
+
+std::filesystem::path ContentLibrary::Resolve(std::string_view file) const {
+    const std::filesystem::path relative(file);
+    if (file.empty() || relative.is_absolute())
+        throw ContentError(std::string(file), "", "content paths are relative to the content folder");
+    for (const auto& part : relative)
+        if (part == "..") throw ContentError(std::string(file), "", "content paths may not leave the content folder");
+    return _root / relative;
+}
+
+bool ContentLibrary::Exists(std::string_view file) const {
+    std::error_code error;
+    return !file.empty() && std::filesystem::is_regular_file(Resolve(file), error);
+}
+
+std::shared_ptr<const nlohmann::json> ContentLibrary::Load(std::string_view file) {
+    if (auto cached = _cache.find(file); cached != _cache.end()) return cached->second;
+    const std::filesystem::path path = Resolve(file);
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream) throw ContentError(std::string(file), "", "file not found in " + _root.string());
+    std::stringstream text;
+    text << stream.rdbuf();
+    if (stream.bad()) throw ContentError(std::string(file), "", "could not be read");
+    nlohmann::json parsed;
+    try {
+        parsed = nlohmann::json::parse(text.str());
+    } catch (const nlohmann::json::exception& error) {
+        throw ContentError(std::string(file), "", std::string("invalid JSON: ") + error.what());
+    }
+    auto loaded = std::make_shared<const nlohmann::json>(std::move(parsed));
+    _cache.emplace(std::string(file), loaded);
+    return loaded;
+}
+
+ObjectTemplate ContentLibrary::Template(std::string_view file) {
+    return ObjectTemplate{Load(file), std::string(file), ""};
+}
+
+} // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/ObjectTemplate.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The game's content folder: JSON files by relative path ("guns/ak47.json"), parsed once and kept.
+class ContentLibrary {
+public:
+    explicit ContentLibrary(std::filesystem::path root) : _root(std::move(root)) {}
+
+    const std::filesystem::path& Root() const { return _root; }
+    bool Exists(std::string_view file) const;
+    // Fails with a ContentError naming the file when it is missing, unreadable or not valid JSON.
+    std::shared_ptr<const nlohmann::json> Load(std::string_view file);
+    ObjectTemplate Template(std::string_view file);
+    void ClearCache() { _cache.clear(); }
+
+private:
+    std::filesystem::path Resolve(std::string_view file) const;
+
+    std::filesystem::path _root;
+    std::map<std::string, std::shared_ptr<const nlohmann::json>, std::less<>> _cache;
+};
+
+} // namespace platform

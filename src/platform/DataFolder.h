@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/FileSystem.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The player's data folder: everything the game keeps between runs lives here. Files are named
+// relative to the folder ("preferences.json", "saves/slot1.json"); a name that is empty, absolute or
+// has "." or ".." parts is refused, so no name can reach outside the folder.
+class DataFolder {
+public:
+    // Creates the folder when it is missing; throws platform::Error when that is impossible.
+    DataFolder(FileSystem& files, std::filesystem::path root);
+
+    const std::filesystem::path& Root() const { return _root; }
+
+    // The full path of `name`, or an error when the name is refused.
+    IoResult<std::filesystem::path> PathOf(std::string_view name) const;
+
+    IoResult<std::string> ReadText(std::string_view name);
+    // Replaces the file atomically; creates the folders on the way.
+    IoResult<> WriteText(std::string_view name, std::string_view text);
+    bool Exists(std::string_view name);
+    IoResult<> Remove(std::string_view name);
+    // Replaces `to` when it is there.
+    IoResult<> Rename(std::string_view from, std::string_view to);
+    // Names of the files directly inside the folder, sorted.
+    IoResult<std::vector<std::string>> Files();
+
+private:
+    FileSystem& _files;
+    std::filesystem::path _root;
+};
+
+// Makes a new, empty folder with a unique name under the system's temporary folder.
+// Throws platform::Error when that is impossible.
+std::filesystem::path MakeTemporaryDataFolder(std::string_view prefix);
+
+// A fresh temporary folder that is removed with everything in it when this goes away.
+class TemporaryFolder {
+public:
+    explicit TemporaryFolder(std::string_view prefix = "armory-forge");
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return _path; }
+
+private:
+    std::filesystem::path _path;
+};
+
+} // namespace platform

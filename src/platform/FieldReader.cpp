@@ -1,0 +1,136 @@
+#include "platform/FieldReader.h"
+
+#include "platform/Component.h"
+#include "platform/Engine.h"
+#include "platform/TemplateBuild.h"
+
+#include <cmath>
+#include <limits>
+
+namespace platform {
+
+FieldReader::FieldReader(const nlohmann::json& fields, std::string file, std::string pointer, TemplateBuild& build)
+    : _fields(fields), _file(std::move(file)), _pointer(std::move(pointer)), _build(build) {}
+
+bool FieldReader::Has(std::string_view key) const { return _fields.is_object() && _fields.contains(key); }
+
+const nlohmann::json* FieldReader::Raw(std::string_view key) {
+    if (!_fields.is_object()) return nullptr;
+    auto found = _fields.find(key);
+    if (found == _fields.end()) return nullptr;
+    MarkRead(key);
+    return &*found;
+}
+
+std::string FieldReader::PointerOf(std::string_view key) const { return _pointer + "/" + std::string(key); }
+
+void FieldReader::Fail(std::string_view key, const std::string& problem) const {
+    throw ContentError(_file, PointerOf(key), problem);
+}
+
+void FieldReader::CheckAllRead() const {
+    if (!_fields.is_object()) return;
+    for (const auto& [key, value] : _fields.items())
+        if (!_read.contains(key)) throw ContentError(_file, PointerOf(key), "unknown field");
+}
+
+void FieldReader::Decode(std::string_view key, const nlohmann::json& value, bool& out) {
+    if (!value.is_boolean()) Fail(key, "expected true or false");
+    out = value.get<bool>();
+}
+
+void FieldReader::Decode(std::string_view key, const nlohmann::json& value, int& out) {
+    if (value.is_number_integer()) {
+        const auto number = value.get<std::int64_t>();
+        if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+            Fail(key, "number out of range");
+        out = static_cast<int>(number);
+        return;
+    }
+    if (value.is_number_unsigned() && value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+        out = static_cast<int>(value.get<std::uint64_t>());
+        return;
+    }
+    Fail(key, "expected a whole number");
+}
+
+void FieldReader::Decode(std::string_view key, const nlohmann::json& value, double& out) {
+    if (!value.is_number()) Fail(key, "expected a number");
+    out = value.get<double>();
+    if (!std::isfinite(out)) Fail(key, "expected a finite number");
+}
+
+void FieldReader::Decode(std::string_view key, const nlohmann::json& value, float& out) {
+    double number = 0;
+    Decode(key, value, number);
+    if (std::abs(number) > static_cast<double>(std::numeric_limits<float>::max())) Fail(key, "number out of range");
+    out = static_cast<float>(number);
+}
+
+void FieldReader::Decode(std::string_view key, const nlohmann::json& value, std::string& out) {
+    if (!value.is_string()) Fail(key, "expected a text");
+    out = value.get<std::string>();
+}
+
+namespace {
+template <int N, class Vector>
+void DecodeVector(FieldReader& reader, std::string_view key, const nlohmann::json& value, Vector& out) {
+    if (!value.is_array() || value.size() != N)
+        reader.Fail(key, "expected an array of " + std::to_string(N) + " numbers");
+    for (int i = 0; i < N; ++i) {
+        const auto& item = value[static_cast<std::size_t>(i)];
+        if (!item.is_number()) reader.Fail(key, "expected an array of " + std::to_string(N) + " numbers");
+        out[i] = item.get<float>();
+    }
+}
+} // namespace
+
+void FieldReader::Decode(std::string_view key, const nlohmann::json& value, glm::vec2& out) {
+    DecodeVector<2>(*this, key, value, out);
+}
+
+void FieldReader::Decode(std::string_view key, const nlohmann::json& value, glm::vec3& out) {
+    DecodeVector<3>(*this, key, value, out);
+}
+
+void FieldReader::Decode(std::string_view key, const nlohmann::json& value, glm::vec4& out) {
+    // Colours may be written "#rrggbb" or "#rrggbbaa".
+    if (value.is_string()) {
+        const std::string text = value.get<std::string>();
+        if ((text.size() == 7 || text.size() == 9) && text[0] == '#' &&
+            text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
+            for (std::size_t i = 0; i < 4; ++i)
+                out[static_cast<int>(i)] =
+                    1 + 2 * i < text.size() ? static_cast<float>(std::stoi(text.substr(1 + 2 * i, 2), nullptr, 16)) / 255.f : 1.f;
+            return;
+        }
+        Fail(key, "expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
+    }
+    DecodeVector<4>(*this, key, value, out);
+}
+
+void FieldReader::Decode(std::string_view key, const nlohmann::json& value, ObjectTemplate& out) {
+    if (value.is_string()) {
+        const std::string file = value.get<std::string>();
+        try {
+            out = Engine::Current().Content().Template(file);
+        } catch (const ContentError& error) {
+            Fail(key, "template '" + file + "': " + error.Problem());
+        }
+        return;
+    }
+    if (value.is_object()) {
+        out = ObjectTemplate{std::make_shared<const nlohmann::json>(value), _file, PointerOf(key)};
+        return;
+    }
+    Fail(key, "expected a template file name or an inline object node");
+}
+
+void FieldReader::ReadReference(std::string_view key, const nlohmann::json& value, Binder bind) {
+    if (value.is_null()) return;
+    if (!value.is_string() || value.get<std::string>().empty() || value.get<std::string>()[0] != '@')
+        Fail(key, "expected a reference \"@Path/To/Object\"");
+    _build.AddReference(_file, PointerOf(key), value.get<std::string>().substr(1), std::move(bind));
+}
+
+} // namespace platform

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+enum class IoErrorKind {
+    Missing, // the file or folder is not there
+    Failed   // it is there (or should be) but the operation did not succeed
+};
+
+struct IoError {
+    IoErrorKind kind = IoErrorKind::Failed;
+    std::string message;
+
+    bool IsMissing() const { return kind == IoErrorKind::Missing; }
+};
+
+// The outcome of a file operation: a value, or an error saying what failed.
+template <class T = void>
+class [[nodiscard]] IoResult {
+public:
+    IoResult(T value) : _value(std::move(value)) {}
+    IoResult(IoError error) : _error(std::move(error)) {}
+
+    bool Ok() const { return _value.has_value(); }
+    explicit operator bool() const { return Ok(); }
+
+    T& Value() { return *_value; }
+    const T& Value() const { return *_value; }
+    const IoError& Error() const { return _error; }
+
+private:
+    std::optional<T> _value;
+    IoError _error;
+};
+
+template <>
+class [[nodiscard]] IoResult<void> {
+public:
+    IoResult() = default;
+    IoResult(IoError error) : _error(std::move(error)) {}
+
+    bool Ok() const { return !_error.has_value(); }
+    explicit operator bool() const { return Ok(); }
+
+    const IoError& Error() const { return *_error; }
+
+private:
+    std::optional<IoError> _error;
+};
+
+// An open file being written by the steps of an atomic write.
+struct FileHandle {
+    int id = -1;
+};
+
+// All file input and output of the game goes through this, so that tests can make any step fail.
+// Whole-file operations return errors that name the path and the operation
+// ("/data/prefs.json: read failed: Permission denied").
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // The whole file's bytes. A file that is not there fails with IoErrorKind::Missing.
+    virtual IoResult<std::string> ReadFile(const std::filesystem::path& path) = 0;
+    virtual bool Exists(const std::filesystem::path& path) = 0;
+    // A file that is not there fails with IoErrorKind::Missing.
+    virtual IoResult<> RemoveFile(const std::filesystem::path& path) = 0;
+    // Names of the regular files directly inside `folder`, sorted.
+    virtual IoResult<std::vector<std::string>> ListFiles(const std::filesystem::path& folder) = 0;
+    // Creates the folder and its missing parents; a folder that is already there is fine.
+    virtual IoResult<> CreateFolders(const std::filesystem::path& folder) = 0;
+
+    // Replaces `to` with `from` in one step (an existing `to` is replaced).
+    IoResult<> Rename(const std::filesystem::path& from, const std::filesystem::path& to);
+
+    // Replaces the file so that it holds either its old bytes or all of `bytes`, never a mix, even if
+    // the game is cut off midway: writes "<name>.tmp" next to it, flushes it to disk, closes it,
+    // renames it over the target and flushes the folder. On failure the temporary file is removed and
+    // the error names the file and the failed step ("prefs.json: flush failed: No space left on device").
+    // The target keeps its old bytes unless only the final folder flush failed: the new bytes are then
+    // in place, but may not survive a power cut, so that is reported as a failure too.
+    IoResult<> WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+
+    // The steps of an atomic write, each on its own so that a test file system can fail or cut any of
+    // them. Their errors carry only the reason ("No space left on device"); the caller names the file
+    // and the step.
+    // Creates the file, or empties it when it is there.
+    virtual IoResult<FileHandle> OpenForWrite(const std::filesystem::path& path) = 0;
+    // Writes as much as it can and returns how much: a count below the size means no more would go.
+    virtual IoResult<std::size_t> WriteBytes(FileHandle file, std::string_view bytes) = 0;
+    // Waits until the written bytes are on the disk.
+    virtual IoResult<> FlushFile(FileHandle file) = 0;
+    // Closes the file; the handle is gone afterwards even when this fails.
+    virtual IoResult<> CloseFile(FileHandle file) = 0;
+    virtual IoResult<> RenameOver(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    // Waits until the folder's entries (a rename into it) are on the disk.
+    virtual IoResult<> FlushFolder(const std::filesystem::path& folder) = 0;
+};
+
+// The operating system's files, through POSIX calls.
+class RealFileSystem : public FileSystem {
+public:
+    IoResult<std::string> ReadFile(const std::filesystem::path& path) override;
+    bool Exists(const std::filesystem::path& path) override;
+    IoResult<> RemoveFile(const std::filesystem::path& path) override;
+    IoResult<std::vector<std::string>> ListFiles(const std::filesystem::path& folder) override;
+    IoResult<> CreateFolders(const std::filesystem::path& folder) override;
+
+    IoResult<FileHandle> OpenForWrite(const std::filesystem::path& path) override;
+    IoResult<std::size_t> WriteBytes(FileHandle file, std::string_view bytes) override;
+    IoResult<> FlushFile(FileHandle file) override;
+    IoResult<> CloseFile(FileHandle file) override;
+    IoResult<> RenameOver(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    IoResult<> FlushFolder(const std::filesystem::path& folder) override;
+};
+
+} // namespace platform

@@ -1,0 +1,168 @@
+#include "platform/SceneObject.h"
+
+#include "platform/Component.h"
+#include "platform/Engine.h"
+#include "platform/Error.h"
+#include "platform/Lifecycle.h"
+#include "platform/Scene.h"
+
+#include <algorithm>
+
+namespace platform {
+
+SceneObject::SceneObject(platform::Engine& engine, platform::Scene& scene, std::string name)
+    : _engine(engine), _scene(&scene), _name(std::move(name)) {}
+
+SceneObject::~SceneObject() {
+    // Children go first, then components, so that nothing below outlives what it belongs to.
+    _children.clear();
+    for (auto& component : _components) _engine.Unregister(*component);
+    _components.clear();
+}
+
+platform::Scene& SceneObject::Scene() const {
+    const SceneObject* root = this;
+    while (root->_parent) root = root->_parent;
+    return *root->_scene;
+}
+
+bool SceneObject::ActiveInHierarchy() const {
+    for (const SceneObject* object = this; object; object = object->_parent)
+        if (!object->_activeSelf || object->_constructing) return false;
+    return true;
+}
+
+bool SceneObject::UnderConstruction() const {
+    for (const SceneObject* object = this; object; object = object->_parent)
+        if (object->_constructing) return true;
+    return false;
+}
+
+void SceneObject::SetActive(bool active) {
+    if (active == _activeSelf) return;
+    const bool wasActive = ActiveInHierarchy();
+    _activeSelf = active;
+    const bool isActive = ActiveInHierarchy();
+    if (!wasActive && isActive)
+        Lifecycle::Activate(*this);
+    else if (wasActive && !isActive)
+        Lifecycle::Deactivate(*this);
+}
+
+SceneObject& SceneObject::Root() {
+    SceneObject* root = this;
+    while (root->_parent) root = root->_parent;
+    return *root;
+}
+
+std::vector<SceneObject*> SceneObject::Children() const {
+    std::vector<SceneObject*> children;
+    children.reserve(_children.size());
+    for (const auto& child : _children) children.push_back(child.get());
+    return children;
+}
+
+bool SceneObject::IsDescendantOf(const SceneObject& ancestor) const {
+    for (const SceneObject* object = _parent; object; object = object->_parent)
+        if (object == &ancestor) return true;
+    return false;
+}
+
+void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
+    if (parent == _parent) return;
+    if (parent == this || (parent && parent->IsDescendantOf(*this)))
+        throw Error("Cannot parent '" + _name + "' under itself or its own child");
+
+    const glm::vec3 position = _transform.Position();
+    const glm::quat rotation = _transform.Rotation();
+    const glm::vec3 scale = _transform.LossyScale();
+    const bool wasActive = ActiveInHierarchy();
+
+    std::unique_ptr<SceneObject> self = _parent ? _parent->DetachChild(*this) : Scene().TakeRoot(*this);
+    platform::Scene& scene = Scene();
+    _parent = parent;
+    if (parent) {
+        parent->_children.push_back(std::move(self));
+    } else {
+        scene.AddRoot(std::move(self));
+    }
+
+    if (worldPositionStays) {
+        _transform.SetPosition(position);
+        _transform.SetRotation(rotation);
+        const glm::vec3 parentScale = parent ? parent->Transform().LossyScale() : glm::vec3(1.f);
+        glm::vec3 local = scale;
+        for (int axis = 0; axis < 3; ++axis)
+            if (parentScale[axis] != 0.f) local[axis] = scale[axis] / parentScale[axis];
+        _transform.SetLocalScale(local);
+    }
+
+    const bool isActive = ActiveInHierarchy();
+    if (!wasActive && isActive)
+        Lifecycle::Activate(*this);
+    else if (wasActive && !isActive)
+        Lifecycle::Deactivate(*this);
+}
+
+std::unique_ptr<SceneObject> SceneObject::DetachChild(SceneObject& child) {
+    auto found = std::find_if(_children.begin(), _children.end(), [&](const auto& owned) { return owned.get() == &child; });
+    if (found == _children.end()) return nullptr;
+    std::unique_ptr<SceneObject> detached = std::move(*found);
+    _children.erase(found);
+    detached->_parent = nullptr;
+    return detached;
+}
+
+std::string SceneObject::Path() const {
+    std::string path = _name;
+    for (const SceneObject* object = _parent; object; object = object->_parent) path = object->_name + "/" + path;
+    return path;
+}
+
+SceneObject* SceneObject::Find(std::string_view relativePath) {
+    SceneObject* current = this;
+    while (!relativePath.empty() && current) {
+        const auto slash = relativePath.find('/');
+        const std::string_view segment = relativePath.substr(0, slash);
+        relativePath = slash == std::string_view::npos ? std::string_view{} : relativePath.substr(slash + 1);
+        if (segment.empty() || segment == ".") continue;
+        SceneObject* next = nullptr;
+        if (segment == "..") {
+            next = current->_parent;
+        } else {
+            for (const auto& child : current->_children)
+                if (child->_name == segment && !child->_destroyed) {
+                    next = child.get();
+                    break;
+                }
+        }
+        current = next;
+    }
+    return current;
+}
+
+SceneObject* SceneObject::FindInChildren(std::string_view name) {
+    if (_name == name && !_destroyed) return this;
+    for (const auto& child : _children)
+        if (SceneObject* found = child->FindInChildren(name)) return found;
+    return nullptr;
+}
+
+void SceneObject::Destroy() { _engine.Destroy(*this); }
+
+Component* SceneObject::GetComponentByTypeName(std::string_view typeName) const {
+    for (const auto& component : _components)
+        if (component->TypeName() == typeName && !component->_destroyed) return component.get();
+    return nullptr;
+}
+
+void SceneObject::Attach(std::unique_ptr<Component> component, std::type_index type) {
+    Component& attached = *component;
+    attached._object = this;
+    attached._typeName = _engine.TypeNameOf(type);
+    _components.push_back(std::move(component));
+    _engine.Register(attached);
+    Lifecycle::Attached(attached);
+}
+
+} // namespace platform
