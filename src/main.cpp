@@ -9,6 +9,8 @@
 namespace {
 // Headless runs step with this fixed frame time: the game's 45 frames per second.
 constexpr float HeadlessFrameTime = 1.f / 45.f;
+// The game's frame rate cap, in the window as on the phone.
+constexpr int TargetFrameRate = 45;
 
 std::filesystem::path ChooseDataFolder(const CommandLine& line) {
     if (!line.dataDir.empty()) return line.dataDir;
@@ -24,21 +26,29 @@ int Run(const CommandLine& line) {
     options.contentFolder = line.contentDir;
     options.fixedFrameTime = line.headless ? HeadlessFrameTime : 0.f;
     platform::Engine engine(options);
+    engine.Clock().SetTargetFrameRate(TargetFrameRate);
     RegisterGame(engine);
+    backend.Attach(engine);
+    // The backend lets go of the engine before the engine ends, however this function is left.
+    struct Detach {
+        platform::SdlBackend& backend;
+        ~Detach() { backend.Detach(); }
+    } detach{backend};
     engine.Scenes().LoadScene(line.scene.empty() ? StartSceneName : line.scene);
 
     double last = backend.Seconds();
     for (long frame = 0; !line.frames || frame < *line.frames; ++frame) {
+        const double frameStart = backend.Seconds();
         if (!backend.PumpEvents()) break;
         if (line.headless) {
             engine.Step();
             continue;
         }
-        const double now = backend.Seconds();
-        engine.Step(static_cast<float>(now - last));
-        last = now;
+        engine.Step(static_cast<float>(frameStart - last));
+        last = frameStart;
+        backend.Present();
         if (const int rate = engine.Clock().TargetFrameRate(); rate > 0)
-            backend.SleepSeconds(1.0 / rate - (backend.Seconds() - now));
+            backend.SleepSeconds(1.0 / rate - (backend.Seconds() - frameStart));
     }
     return 0;
 }

@@ -1,6 +1,12 @@
 #include "app/GameSetup.h"
 
 #include "core/CoreComponents.h"
+#include "interaction/InteractionComponents.h"
+#include "persistence/PersistenceComponents.h"
 #include "platform/Engine.h"
 
-void RegisterGame(platform::Engine& engine) { RegisterCoreComponents(engine.Registry()); }
+void RegisterGame(platform::Engine& engine) {
+    RegisterCoreComponents(engine.Registry());
+    RegisterInteractionComponents(engine.Registry());
+    RegisterPersistenceComponents(engine.Registry());
+}

@@ -7,7 +7,11 @@
 
 namespace platform {
 
-Component::~Component() = default;
+Component::~Component() {
+    // Normally its routines ended with its teardown; none may go on pointing at a deleted component.
+    if (_routineCount > 0)
+        if (platform::Engine* engine = platform::Engine::CurrentOrNull()) engine->Routines().StopAll(*this);
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled == _enabled) return;

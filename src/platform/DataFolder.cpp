@@ -80,6 +80,24 @@ IoResult<> DataFolder::Rename(std::string_view from, std::string_view to) {
 
 IoResult<std::vector<std::string>> DataFolder::Files() { return _files.ListFiles(_root); }
 
+IoResult<std::string> DataFolder::SetAside(std::string_view name) {
+    std::string aside;
+    for (int n = 1;; ++n) {
+        aside = std::string(name) + ".corrupt-" + std::to_string(n);
+        if (!Exists(aside)) break;
+    }
+    IoResult<std::string> bytes = ReadText(name);
+    if (!bytes) {
+        if (bytes.Error().IsMissing()) return bytes.Error();
+        IoResult<> renamed = Rename(name, aside);
+        if (!renamed) return renamed.Error();
+        return aside;
+    }
+    IoResult<> copied = WriteText(aside, bytes.Value());
+    if (!copied) return copied.Error();
+    return aside;
+}
+
 std::filesystem::path MakeTemporaryDataFolder(std::string_view prefix) {
     std::error_code error;
     const std::filesystem::path base = std::filesystem::temp_directory_path(error);

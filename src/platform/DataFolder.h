@@ -32,6 +32,11 @@ public:
     // Names of the files directly inside the folder, sorted.
     IoResult<std::vector<std::string>> Files();
 
+    // Keeps a damaged file's bytes, byte for byte, under the first free name "<name>.corrupt-<n>" and
+    // returns that name. The file itself stays, so that what could be read of it can be written back
+    // over it; a file that cannot even be read is renamed instead. Never overwrites an earlier copy.
+    IoResult<std::string> SetAside(std::string_view name);
+
 private:
     FileSystem& _files;
     std::filesystem::path _root;

@@ -5,8 +5,15 @@
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/Lifecycle.h"
+#include "platform/Audio.h"
+#include "platform/Dynamics.h"
+#include "platform/Physics2D.h"
+#include "platform/Physics3D.h"
+#include "platform/PlatformComponents.h"
 #include "platform/Preferences.h"
 #include "platform/TemplateBuild.h"
+#include "platform/Vibration.h"
+#include "platform/Graphics.h"
 
 #include <algorithm>
 #include <cxxabi.h>
@@ -33,12 +40,20 @@ Engine::Engine(EngineOptions options)
       _content(_options.contentFolder.empty() ? std::filesystem::path(AF_DEFAULT_CONTENT_DIR) : _options.contentFolder) {
     if (current) throw Error("Only one Engine may exist at a time");
     if (_options.dataFolder.empty()) throw Error("The engine needs a data folder");
-    current = this;
     _log.SetEcho(_options.echoLog);
-    _files = std::make_unique<RealFileSystem>();
+    _files = _options.fileSystem ? _options.fileSystem : std::make_shared<RealFileSystem>();
     _data = std::make_unique<DataFolder>(*_files, _options.dataFolder);
     _prefs = std::make_unique<Preferences>(*_data, _log);
     _scenes = std::make_unique<SceneManager>(*this);
+    _physics2D = std::make_unique<platform::Physics2D>();
+    _physics3D = std::make_unique<platform::Physics3D>();
+    _dynamics = std::make_unique<platform::Dynamics>(*this);
+    _audio = std::make_unique<platform::Audio>(_clock, *_files, _content);
+    _vibration = std::make_unique<platform::Vibration>(_clock);
+    _graphics = std::make_unique<platform::Graphics>(_content, *_files, _log);
+    RegisterPlatformComponents(_registry);
+    // Last: a constructor that fails runs no destructor, so only a finished engine may take the place.
+    current = this;
 }
 
 Engine::~Engine() {
@@ -59,16 +74,26 @@ Engine& Engine::Current() {
 
 Engine* Engine::CurrentOrNull() { return current; }
 
+void Engine::SetScreenSize(glm::ivec2 size) { _screenSize = glm::max(size, glm::ivec2(1)); }
+
 void Engine::Step() { Step(_options.fixedFrameTime > 0 ? _options.fixedFrameTime : 1.f / 60.f); }
 
 void Engine::Step(float unscaledDeltaTime) {
     if (_inFrame) throw Error("A frame cannot start inside another frame");
     _inFrame = true;
+    // An error escaping the frame (from an event's callback) must not leave the engine inside it.
+    struct FrameEnd {
+        bool& inFrame;
+        ~FrameEnd() { inFrame = false; }
+    } frameEnd{_inFrame};
     _clock.BeginFrame(unscaledDeltaTime);
+    _input.BeginFrame(_clock.UnscaledDeltaTime());
     FrameStarted.Raise();
     RunStarts();
     RunUpdates(false);
     _routines.ResumeFrame(_clock.FrameCount());
+    // Bodies, animation and particles move after the frame's code, so late updates and drawing see them.
+    _dynamics->Advance(_clock.DeltaTime());
     RunUpdates(true);
     FrameUpdated.Raise();
     _routines.ResumeEndOfFrame();
@@ -76,18 +101,16 @@ void Engine::Step(float unscaledDeltaTime) {
     _scenes->EndOfFrame();
     ProcessDestroyed();
     if (_prefs->IsDirty()) _prefs->Save();
-    _inFrame = false;
 }
 
 void Engine::RunStarts() {
     std::vector<Ref<Component>> pending;
     pending.swap(_pendingStart);
-    for (auto& component : pending) {
+    for (const auto& ref : pending) {
+        Component* component = ref.Get();
         if (!component || component->IsDestroyed() || component->_started) continue;
-        if (!component->IsActiveAndEnabled()) {
-            _pendingStart.push_back(component);
-            continue;
-        }
+        // Disabled since it was enabled: it is queued again when it next is.
+        if (!component->IsActiveAndEnabled()) continue;
         Lifecycle::Start(*component);
     }
 }
@@ -169,14 +192,14 @@ void Engine::Destroy(SceneObject& object) {
         for (auto& child : next->_children) stack.push_back(child.get());
     }
     _destroyedObjects.emplace_back(&object);
-    if (!_inFrame) ProcessDestroyed();
+    if (!_inFrame && _gameCodeRunning == 0) ProcessDestroyed();
 }
 
 void Engine::Destroy(Component& component) {
     if (component._destroyed) return;
     component._destroyed = true;
     _destroyedComponents.emplace_back(&component);
-    if (!_inFrame) ProcessDestroyed();
+    if (!_inFrame && _gameCodeRunning == 0) ProcessDestroyed();
 }
 
 void Engine::DestroyNow(SceneObject& object) {
@@ -200,9 +223,9 @@ void Engine::ProcessDestroyed() {
         if (_destroyedComponents.empty() && _destroyedObjects.empty()) break;
         std::vector<Ref<Component>> components;
         components.swap(_destroyedComponents);
-        for (auto& component : components) {
-            if (!component || component->Object().IsDestroyed()) continue; // goes with its object
+        for (const auto& component : components) {
             Component* target = component.Get();
+            if (!target || target->Object().IsDestroyed()) continue; // goes with its object
             Lifecycle::TearDown(*target);
             auto& owned = target->Object()._components;
             auto found = std::find_if(owned.begin(), owned.end(), [&](const auto& c) { return c.get() == target; });

@@ -5,6 +5,7 @@
 #include "platform/ContentLibrary.h"
 #include "platform/DebugLog.h"
 #include "platform/Event.h"
+#include "platform/Input.h"
 #include "platform/ObjectTemplate.h"
 #include "platform/Routine.h"
 #include "platform/Scene.h"
@@ -25,6 +26,12 @@ namespace platform {
 class Component;
 class DataFolder;
 class FileSystem;
+class Physics2D;
+class Physics3D;
+class Audio;
+class Dynamics;
+class Vibration;
+class Graphics;
 class Preferences;
 
 struct EngineOptions {
@@ -32,6 +39,8 @@ struct EngineOptions {
     std::filesystem::path contentFolder; // empty: the content folder the game was built with
     float fixedFrameTime = 0;            // > 0: Step() advances by this many seconds
     bool echoLog = true;                 // copy the debug log to standard error
+    // Every file the engine and the game read or write goes through this; null: the real files.
+    std::shared_ptr<FileSystem> fileSystem;
 };
 
 // Owns everything of one run of the game: clock, content, component registry, scenes and their objects,
@@ -47,8 +56,8 @@ public:
     static Engine& Current();
     static Engine* CurrentOrNull();
 
-    // One frame: starts, updates, routines, late updates, end-of-frame routines, deferred destruction,
-    // scene loads, and the stores' flush.
+    // One frame: starts, updates, routines, the physics steps, animation and particles (Dynamics), late
+    // updates, end-of-frame routines, deferred destruction, scene loads, and the stores' flush.
     void Step();
     void Step(float unscaledDeltaTime);
     bool InFrame() const { return _inFrame; }
@@ -69,6 +78,21 @@ public:
     FileSystem& Files() { return *_files; }
     DataFolder& Data() { return *_data; }
     Preferences& Prefs() { return *_prefs; }
+    // The device's touches, accelerometer and back key for this frame.
+    platform::Input& Input() { return _input; }
+    platform::Physics2D& Physics2D() { return *_physics2D; }
+    platform::Physics3D& Physics3D() { return *_physics3D; }
+    // Rigid bodies, animation players and particle effects: moved once a frame by game time.
+    platform::Dynamics& Dynamics() { return *_dynamics; }
+    // The sound device and the clips it plays (a recorder headless and in tests).
+    platform::Audio& Audio() { return *_audio; }
+    // The device's vibration motor.
+    platform::Vibration& Vibration() { return *_vibration; }
+    // Materials, textures and the image services that drawing uses.
+    platform::Graphics& Graphics() { return *_graphics; }
+    // The game's screen in pixels (what the cameras project onto); at least 1 x 1.
+    glm::ivec2 ScreenSize() const { return _screenSize; }
+    void SetScreenSize(glm::ivec2 size);
 
     // A new empty object, under `parent` or at the root of the active scene.
     SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
@@ -77,7 +101,8 @@ public:
     SceneObject& Instantiate(const ObjectTemplate& objectTemplate, SceneObject* parent = nullptr);
     SceneObject& Instantiate(std::string_view contentFile, SceneObject* parent = nullptr);
 
-    // Marks for destruction at the end of the frame.
+    // Marks for destruction at the end of the frame. Between frames the object goes at once, unless a hook
+    // or routine is running (it may be the object's own): then it goes at the end of the next frame.
     void Destroy(SceneObject& object);
     void Destroy(Component& component);
     // Keeps a root object (or the root of this one) alive across scene loads.
@@ -107,6 +132,7 @@ private:
     friend class SceneObject;
     friend class Component;
     friend class Lifecycle;
+    friend class RoutineScheduler;
     friend class SceneManager;
     friend class TemplateBuild;
 
@@ -126,10 +152,18 @@ private:
     ComponentRegistry _registry;
     ContentLibrary _content;
     RoutineScheduler _routines{_clock, _log};
-    std::unique_ptr<FileSystem> _files;
+    std::shared_ptr<FileSystem> _files;
     std::unique_ptr<DataFolder> _data;
     std::unique_ptr<Preferences> _prefs;
     std::unique_ptr<SceneManager> _scenes;
+    platform::Input _input;
+    std::unique_ptr<platform::Physics2D> _physics2D;
+    std::unique_ptr<platform::Physics3D> _physics3D;
+    std::unique_ptr<platform::Dynamics> _dynamics;
+    std::unique_ptr<platform::Audio> _audio;
+    std::unique_ptr<platform::Vibration> _vibration;
+    std::unique_ptr<platform::Graphics> _graphics;
+    glm::ivec2 _screenSize{1280, 720};
 
     std::vector<Component*> _components; // every live component, in creation order
     std::vector<Ref<Component>> _pendingStart;
@@ -140,6 +174,7 @@ private:
     bool _componentsNeedCompacting = false;
     bool _inFrame = false;
     bool _ending = false;
+    int _gameCodeRunning = 0; // hooks and routines on the stack: what they destroy waits for a frame's end
 };
 
 } // namespace platform

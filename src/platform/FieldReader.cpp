@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/TemplateBuild.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -18,8 +19,13 @@ const nlohmann::json* FieldReader::Raw(std::string_view key) {
     if (!_fields.is_object()) return nullptr;
     auto found = _fields.find(key);
     if (found == _fields.end()) return nullptr;
-    MarkRead(key);
+    _read.push_back(&found.key());
     return &*found;
+}
+
+void FieldReader::MarkRead(std::string_view key) {
+    if (!_fields.is_object()) return;
+    if (auto found = _fields.find(key); found != _fields.end()) _read.push_back(&found.key());
 }
 
 std::string FieldReader::PointerOf(std::string_view key) const { return _pointer + "/" + std::string(key); }
@@ -30,8 +36,9 @@ void FieldReader::Fail(std::string_view key, const std::string& problem) const {
 
 void FieldReader::CheckAllRead() const {
     if (!_fields.is_object()) return;
-    for (const auto& [key, value] : _fields.items())
-        if (!_read.contains(key)) throw ContentError(_file, PointerOf(key), "unknown field");
+    for (auto field = _fields.begin(); field != _fields.end(); ++field)
+        if (std::find(_read.begin(), _read.end(), &field.key()) == _read.end())
+            throw ContentError(_file, PointerOf(field.key()), "unknown field");
 }
 
 void FieldReader::Decode(std::string_view key, const nlohmann::json& value, bool& out) {

@@ -10,7 +10,6 @@
 
 #include <functional>
 #include <initializer_list>
-#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -75,7 +74,7 @@ public:
 
     // Fails on the first field that no one read (a typo in content must not pass silently).
     void CheckAllRead() const;
-    void MarkRead(std::string_view key) { _read.insert(std::string(key)); }
+    void MarkRead(std::string_view key);
 
 private:
     void Decode(std::string_view key, const nlohmann::json& value, bool& out);
@@ -133,7 +132,7 @@ private:
     std::string _file;
     std::string _pointer;
     TemplateBuild& _build;
-    std::set<std::string, std::less<>> _read;
+    std::vector<const std::string*> _read; // the keys of `_fields` read so far (few: a plain list)
 };
 
 } // namespace platform

@@ -70,8 +70,11 @@ IoResult<> FileSystem::WriteFileAtomic(const std::filesystem::path& path, std::s
         return fail("rename", renamed.Error().message, true);
 
     // The rename is done: the temporary file is gone and the target holds the new bytes.
-    if (IoResult<> flushed = FlushFolder(FolderOf(path)); !flushed)
-        return Failure(path, "folder flush", flushed.Error().message);
+    if (IoResult<> flushed = FlushFolder(FolderOf(path)); !flushed) {
+        IoError error = Failure(path, "folder flush", flushed.Error().message);
+        error.kind = IoErrorKind::Unflushed;
+        return error;
+    }
     return {};
 }
 

@@ -11,8 +11,9 @@
 namespace platform {
 
 enum class IoErrorKind {
-    Missing, // the file or folder is not there
-    Failed   // it is there (or should be) but the operation did not succeed
+    Missing,   // the file or folder is not there
+    Failed,    // it is there (or should be) but the operation did not succeed
+    Unflushed  // an atomic write put the new bytes in place, but they may not survive a power cut
 };
 
 struct IoError {
@@ -20,6 +21,8 @@ struct IoError {
     std::string message;
 
     bool IsMissing() const { return kind == IoErrorKind::Missing; }
+    // The file already holds the new bytes: whoever keeps a copy in memory should keep the new one.
+    bool NewBytesInPlace() const { return kind == IoErrorKind::Unflushed; }
 };
 
 // The outcome of a file operation: a value, or an error saying what failed.
@@ -86,7 +89,8 @@ public:
     // renames it over the target and flushes the folder. On failure the temporary file is removed and
     // the error names the file and the failed step ("prefs.json: flush failed: No space left on device").
     // The target keeps its old bytes unless only the final folder flush failed: the new bytes are then
-    // in place, but may not survive a power cut, so that is reported as a failure too.
+    // in place, but may not survive a power cut, so that is reported as a failure too, of the kind
+    // IoErrorKind::Unflushed.
     IoResult<> WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 
     // The steps of an atomic write, each on its own so that a test file system can fail or cut any of

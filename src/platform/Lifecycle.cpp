@@ -10,12 +10,21 @@ namespace platform {
 
 template <class Hook>
 void Lifecycle::Invoke(Component& component, std::string_view hookName, Hook&& hook) {
+    // The component outlives the hook: what the hook destroys waits for the end of a frame.
+    Engine& engine = component.Engine();
+    ++engine._gameCodeRunning;
+    auto report = [&](std::string_view what) {
+        Log().Error(component.TypeName() + "." + std::string(hookName) + " on '" + component.Object().Path() +
+                    "': " + std::string(what));
+    };
     try {
         hook();
     } catch (const std::exception& error) {
-        Log().Error(component.TypeName() + "." + std::string(hookName) + " on '" + component.Object().Path() +
-                    "': " + error.what());
+        report(error.what());
+    } catch (...) {
+        report("an exception that is not a std::exception");
     }
+    --engine._gameCodeRunning;
 }
 
 void Lifecycle::Awake(Component& component) {
@@ -54,29 +63,31 @@ void Lifecycle::Activate(SceneObject& object) {
     // Hooks may add components or children; walk what was there when the object woke.
     std::vector<Ref<Component>> components;
     for (const auto& component : object._components) components.emplace_back(component.get());
-    for (auto& component : components) {
+    for (const auto& ref : components) {
+        Component* component = ref.Get();
         if (!component || !object.ActiveInHierarchy()) continue;
         Awake(*component);
         Enable(*component);
     }
     std::vector<Ref<SceneObject>> children;
     for (const auto& child : object._children) children.emplace_back(child.get());
-    for (auto& child : children)
-        if (child && child->ActiveInHierarchy()) Activate(*child);
+    for (const auto& ref : children)
+        if (SceneObject* child = ref.Get(); child && child->ActiveInHierarchy()) Activate(*child);
 }
 
 void Lifecycle::Deactivate(SceneObject& object) {
     std::vector<Ref<Component>> components;
     for (const auto& component : object._components) components.emplace_back(component.get());
-    for (auto& component : components) {
+    for (const auto& ref : components) {
+        Component* component = ref.Get();
         if (!component) continue;
         component->Engine().Routines().StopAll(*component);
         Disable(*component);
     }
     std::vector<Ref<SceneObject>> children;
     for (const auto& child : object._children) children.emplace_back(child.get());
-    for (auto& child : children)
-        if (child && child->ActiveSelf()) Deactivate(*child);
+    for (const auto& ref : children)
+        if (SceneObject* child = ref.Get(); child && child->ActiveSelf()) Deactivate(*child);
 }
 
 void Lifecycle::Attached(Component& component) {

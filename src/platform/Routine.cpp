@@ -3,6 +3,8 @@
 #include "platform/Clock.h"
 #include "platform/Component.h"
 #include "platform/DebugLog.h"
+#include "platform/Engine.h"
+#include "platform/Engine.h"
 
 #include <algorithm>
 
@@ -35,8 +37,8 @@ void Routine::Awaiter::await_resume() const {
 }
 
 bool RoutineHandle::IsRunning() const {
-    auto state = _state.lock();
-    return state && !state->finished;
+    Engine* engine = Engine::CurrentOrNull();
+    return _id != 0 && engine && engine->Routines().IsRunning(_id);
 }
 
 void detail::SuspendFor(Routine::Handle waiting, WaitKind kind, double length, std::function<bool()> condition) {
@@ -56,71 +58,85 @@ void RoutineHandleAwaiter::await_suspend(Routine::Handle waiting) const {
 RoutineScheduler::~RoutineScheduler() {
     for (auto& state : _states) state->finished = true;
     _states.clear();
+    _byId.clear();
 }
 
 RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     if (!routine) return {};
     auto state = std::make_shared<RoutineState>();
+    state->id = ++_lastId;
     state->owner = &owner;
     state->routine = std::move(routine);
     state->routine.GetHandle().promise().state = state.get();
     state->resume = state->routine.GetHandle();
     ++owner._routineCount;
     _states.push_back(state);
-    RoutineHandle handle{state};
+    _byId.emplace(state->id, state.get());
+    RoutineHandle handle{state->id};
     Resume(*state);
     return handle;
 }
 
 void RoutineScheduler::Resume(RoutineState& state) {
+    // The owner outlives this step of its routine: what the routine destroys waits for the end of a frame.
+    Engine& engine = state.owner->Engine();
     state.wait = WaitKind::None;
     state.running = true;
+    ++engine._gameCodeRunning;
     ++_resuming;
     state.resume.resume();
     --_resuming;
+    --engine._gameCodeRunning;
     state.running = false;
     state.waitFrame = _clock.FrameCount();
     state.waitStart = state.wait == WaitKind::RealSeconds ? _clock.RealTime() : _clock.Time();
     if (state.finished || state.stopRequested) Finish(state);
 }
 
+void RoutineScheduler::Detach(RoutineState& state) {
+    if (state.owner) --state.owner->_routineCount;
+    state.owner = nullptr;
+}
+
 void RoutineScheduler::Finish(RoutineState& state) {
     if (state.running) {
-        // A routine that stops itself ends when it next suspends.
+        // A routine that stops itself ends when it next suspends. Its owner may be gone by then.
         state.stopRequested = true;
+        Detach(state);
         return;
     }
-    const bool wasLive = state.owner != nullptr;
     if (state.routine) {
         auto& promise = state.routine.GetHandle().promise();
-        if (promise.error && state.owner) {
+        if (promise.error) {
+            const std::string where =
+                state.owner ? "Routine on '" + state.owner->Object().Path() + "' (" + state.owner->TypeName() + ")"
+                            : std::string("A stopped routine");
             try {
                 std::rethrow_exception(promise.error);
             } catch (const std::exception& error) {
-                _log.Error("Routine on '" + state.owner->Object().Path() + "' (" + state.owner->TypeName() +
-                           ") failed: " + error.what());
+                _log.Error(where + " failed: " + error.what());
             } catch (...) {
-                _log.Error("Routine on '" + state.owner->Object().Path() + "' failed");
+                _log.Error(where + " failed");
             }
         }
     }
     state.finished = true;
-    if (wasLive) --state.owner->_routineCount;
-    state.owner = nullptr;
+    Detach(state);
     state.condition = nullptr;
     // Destroying the frame also destroys every nested routine it was awaiting.
     state.routine = Routine();
 }
 
 void RoutineScheduler::Stop(RoutineHandle& handle) {
-    if (auto state = handle._state.lock(); state && !state->finished) Finish(*state);
+    if (auto found = _byId.find(handle.Id()); found != _byId.end() && !found->second->finished)
+        Finish(*found->second);
     handle = {};
 }
 
 void RoutineScheduler::StopAll(Component& owner) {
-    if (owner._routineCount == 0) return;
-    for (auto& state : _states)
-        if (state->owner == &owner && !state->finished) Finish(*state);
+    // By index: a stopped routine's locals may start new routines as they go.
+    for (std::size_t i = 0; i < _states.size() && owner._routineCount > 0; ++i)
+        if (_states[i]->owner == &owner && !_states[i]->finished) Finish(*_states[i]);
 }
 
 void RoutineScheduler::ResumeFrame(std::uint64_t frame) {
@@ -128,6 +144,8 @@ void RoutineScheduler::ResumeFrame(std::uint64_t frame) {
     for (std::size_t i = 0; i < count; ++i) {
         std::shared_ptr<RoutineState> state = _states[i];
         if (state->finished || state->running || state->waitFrame >= frame) continue;
+        // Its object is destroyed and goes at the end of this frame, routines and all.
+        if (state->owner->IsDestroyed()) continue;
         bool ready = false;
         switch (state->wait) {
         case WaitKind::NextFrame: ready = true; break;
@@ -155,14 +173,23 @@ void RoutineScheduler::ResumeEndOfFrame() {
     const std::size_t count = _states.size();
     for (std::size_t i = 0; i < count; ++i) {
         std::shared_ptr<RoutineState> state = _states[i];
-        if (!state->finished && !state->running && state->wait == WaitKind::EndOfFrame) Resume(*state);
+        if (!state->finished && !state->running && state->wait == WaitKind::EndOfFrame && !state->owner->IsDestroyed())
+            Resume(*state);
     }
     Compact();
 }
 
 void RoutineScheduler::Compact() {
     if (_resuming > 0) return;
-    std::erase_if(_states, [](const auto& state) { return state->finished; });
+    std::erase_if(_states, [this](const auto& state) {
+        if (state->finished) _byId.erase(state->id);
+        return state->finished;
+    });
+}
+
+bool RoutineScheduler::IsRunning(std::uint64_t id) const {
+    auto found = _byId.find(id);
+    return found != _byId.end() && !found->second->finished;
 }
 
 std::size_t RoutineScheduler::RunningCount() const {

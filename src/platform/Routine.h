@@ -5,6 +5,8 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -90,17 +92,30 @@ struct Seconds {
 struct RealSeconds {
     float seconds;
 };
+// Waits until (or while) a condition holds; it is checked at once, then once per frame.
+//
+// The condition must be trivially destructible: capture references, `this`, pointers and plain values,
+// not strings, shared pointers, handles or std::function. GCC 12 destroys some temporaries of a
+// co_await expression twice, which is harmless only for such values (the check below enforces it). To
+// wait on a std::function, capture it by reference: co_await Until{[&condition] { return condition(); }};
+template <class Condition>
 struct Until {
-    std::function<bool()> condition;
+    Condition condition;
 };
+template <class Condition>
+Until(Condition) -> Until<Condition>;
+template <class Condition>
 struct While {
-    std::function<bool()> condition;
+    Condition condition;
 };
+template <class Condition>
+While(Condition) -> While<Condition>;
 
 enum class WaitKind { None, NextFrame, EndOfFrame, GameSeconds, RealSeconds, Condition };
 
 // What the scheduler keeps of one started routine.
 struct RoutineState {
+    std::uint64_t id = 0;
     Routine routine;
     Component* owner = nullptr;
     std::coroutine_handle<> resume; // the innermost suspended frame of the chain
@@ -114,17 +129,18 @@ struct RoutineState {
     bool finished = false;
 };
 
-// Refers to a started routine; reads as not running once it ended or was stopped.
+// Refers to a started routine; reads as not running once it ended or was stopped, and once its engine
+// is gone. A plain number, so that it is safe inside co_await expressions (see Until).
 class RoutineHandle {
 public:
     RoutineHandle() = default;
-    explicit RoutineHandle(std::weak_ptr<RoutineState> state) : _state(std::move(state)) {}
+    explicit RoutineHandle(std::uint64_t id) : _id(id) {}
     bool IsRunning() const;
     explicit operator bool() const { return IsRunning(); }
+    std::uint64_t Id() const { return _id; }
 
 private:
-    friend class RoutineScheduler;
-    std::weak_ptr<RoutineState> _state;
+    std::uint64_t _id = 0;
 };
 
 // Lets a routine wait for another started routine: co_await handle;
@@ -134,38 +150,47 @@ struct RoutineHandleAwaiter {
     void await_suspend(Routine::Handle waiting) const;
     void await_resume() const noexcept {}
 };
-inline RoutineHandleAwaiter operator co_await(RoutineHandle handle) { return {std::move(handle)}; }
+inline RoutineHandleAwaiter operator co_await(RoutineHandle handle) { return {handle}; }
 
 namespace detail {
 void SuspendFor(Routine::Handle waiting, WaitKind kind, double length, std::function<bool()> condition);
 } // namespace detail
 
-// What `co_await` on one of the waits above does.
-struct WaitAwaiter {
+// What `co_await` on a timed wait does. Holds only plain values (see Until).
+struct TimedAwaiter {
     WaitKind kind;
-    double length = 0;
-    std::function<bool()> condition;
-    bool ready = false;
+    double length;
 
-    bool await_ready() const noexcept { return ready; }
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle waiting) const { detail::SuspendFor(waiting, kind, length, nullptr); }
+    void await_resume() const noexcept {}
+};
+
+template <class Condition, bool Negate>
+struct ConditionAwaiter {
+    static_assert(std::is_trivially_destructible_v<Condition>,
+                  "A routine's wait condition may capture only references, pointers and plain values");
+    Condition condition;
+
+    bool await_ready() { return static_cast<bool>(condition()) != Negate; }
     void await_suspend(Routine::Handle waiting) {
-        detail::SuspendFor(waiting, kind, length, std::move(condition));
+        detail::SuspendFor(waiting, WaitKind::Condition, 0,
+                           [condition = condition]() mutable { return static_cast<bool>(condition()) != Negate; });
     }
     void await_resume() const noexcept {}
 };
 
-inline WaitAwaiter operator co_await(NextFrame) { return {WaitKind::NextFrame, 0, {}, false}; }
-inline WaitAwaiter operator co_await(EndOfFrame) { return {WaitKind::EndOfFrame, 0, {}, false}; }
-inline WaitAwaiter operator co_await(Seconds wait) { return {WaitKind::GameSeconds, wait.seconds, {}, false}; }
-inline WaitAwaiter operator co_await(RealSeconds wait) { return {WaitKind::RealSeconds, wait.seconds, {}, false}; }
-// The condition is checked at once; when it already holds no frame passes.
-inline WaitAwaiter operator co_await(Until wait) {
-    const bool ready = !wait.condition || wait.condition();
-    return {WaitKind::Condition, 0, std::move(wait.condition), ready};
+inline TimedAwaiter operator co_await(NextFrame) { return {WaitKind::NextFrame, 0}; }
+inline TimedAwaiter operator co_await(EndOfFrame) { return {WaitKind::EndOfFrame, 0}; }
+inline TimedAwaiter operator co_await(Seconds wait) { return {WaitKind::GameSeconds, wait.seconds}; }
+inline TimedAwaiter operator co_await(RealSeconds wait) { return {WaitKind::RealSeconds, wait.seconds}; }
+template <class Condition>
+ConditionAwaiter<Condition, false> operator co_await(Until<Condition> wait) {
+    return {wait.condition};
 }
-inline WaitAwaiter operator co_await(While wait) {
-    const bool ready = !wait.condition || !wait.condition();
-    return {WaitKind::Condition, 0, [condition = std::move(wait.condition)] { return !condition(); }, ready};
+template <class Condition>
+ConditionAwaiter<Condition, true> operator co_await(While<Condition> wait) {
+    return {wait.condition};
 }
 
 class Clock;
@@ -186,15 +211,20 @@ public:
     void ResumeEndOfFrame();
 
     std::size_t RunningCount() const;
+    bool IsRunning(std::uint64_t id) const;
 
 private:
     void Resume(RoutineState& state);
     void Finish(RoutineState& state);
+    void Detach(RoutineState& state);
     void Compact();
 
     const Clock& _clock;
     DebugLog& _log;
     std::vector<std::shared_ptr<RoutineState>> _states;
+    std::unordered_map<std::uint64_t, RoutineState*> _byId;
+    // Ids are never reused within a process, so a handle from an ended engine never names a new routine.
+    static inline std::uint64_t _lastId = 0;
     int _resuming = 0;
 };
 

@@ -22,6 +22,7 @@ struct SceneManager::PendingLoad {
     std::size_t next = 0;
     std::size_t total = 0;
     std::shared_ptr<AsyncOperation> operation;
+    std::exception_ptr failure; // the scene's content was found bad before anything was built
 };
 
 SceneManager::SceneManager(Engine& engine)
@@ -60,6 +61,22 @@ std::unique_ptr<SceneManager::PendingLoad> SceneManager::Prepare(std::string_vie
     return load;
 }
 
+std::unique_ptr<SceneManager::PendingLoad> SceneManager::PrepareForLater(std::string_view name) {
+    try {
+        return Prepare(name);
+    } catch (const ContentError&) {
+        auto load = std::make_unique<PendingLoad>();
+        load->name = std::string(name);
+        load->failure = std::current_exception();
+        return load;
+    }
+}
+
+void SceneManager::Abandon(PendingLoad& load, const std::exception& error) {
+    if (load.build) load.build->Discard();
+    _engine.Log().Error("Scene '" + load.name + "' failed to load: " + error.what());
+}
+
 bool SceneManager::BuildNext(PendingLoad& load) {
     const std::size_t objectCount = load.definition && load.definition->contains("objects") ? (*load.definition)["objects"].size() : 0;
     if (load.next < objectCount) {
@@ -96,11 +113,12 @@ void SceneManager::Activate(PendingLoad& load) {
 }
 
 void SceneManager::LoadScene(std::string_view name) {
-    auto load = Prepare(name);
     if (_engine.InFrame()) {
-        _immediate = std::move(load);
+        // Bad content is reported with the load itself, at the end of the frame.
+        _immediate = PrepareForLater(name);
         return;
     }
+    auto load = Prepare(name);
     try {
         while (BuildNext(*load)) {}
         Activate(*load);
@@ -111,7 +129,7 @@ void SceneManager::LoadScene(std::string_view name) {
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
-    auto load = Prepare(name);
+    auto load = PrepareForLater(name);
     load->operation = std::make_shared<AsyncOperation>();
     load->operation->_sceneName = load->name;
     auto operation = load->operation;
@@ -123,11 +141,11 @@ void SceneManager::EndOfFrame() {
     if (_immediate) {
         auto load = std::move(_immediate);
         try {
+            if (load->failure) std::rethrow_exception(load->failure);
             while (BuildNext(*load)) {}
             Activate(*load);
         } catch (const std::exception& error) {
-            load->build->Discard();
-            _engine.Log().Error("Scene '" + load->name + "' failed to load: " + error.what());
+            Abandon(*load, error);
         }
         return;
     }
@@ -135,6 +153,7 @@ void SceneManager::EndOfFrame() {
     // One load at a time, in the order they were asked for; each frame builds one more root.
     PendingLoad& load = *_async.front();
     try {
+        if (load.failure) std::rethrow_exception(load.failure);
         const bool built = load.next >= load.total || !BuildNext(load);
         if (load.total == 0) load.operation->_progress = HeldProgress;
         if (built && load.operation->AllowSceneActivation()) {
@@ -145,10 +164,9 @@ void SceneManager::EndOfFrame() {
     } catch (const std::exception& error) {
         auto failed = std::move(_async.front());
         _async.erase(_async.begin());
-        failed->build->Discard();
+        Abandon(*failed, error);
         failed->operation->_failed = true;
         failed->operation->_done = true;
-        _engine.Log().Error("Scene '" + failed->name + "' failed to load: " + error.what());
         failed->operation->Completed.Raise(*failed->operation);
     }
 }

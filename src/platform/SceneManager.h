@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -56,9 +57,11 @@ public:
     void Register(std::string name, Builder builder);
     bool Exists(std::string_view name) const;
 
-    // Replaces the active scene: at once between frames, or at the end of the current frame.
+    // Replaces the active scene: at once between frames (bad content throws a ContentError), or at the end
+    // of the current frame (bad content is logged). Either way a bad scene leaves the current one as it is.
+    // A name that is no scene at all throws an Error.
     void LoadScene(std::string_view name);
-    // Builds the scene over the coming frames, one root object per frame.
+    // Builds the scene over the coming frames, one root object per frame. Bad content fails the operation.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
 
     Scene& ActiveScene() { return *_active; }
@@ -75,6 +78,9 @@ private:
     struct PendingLoad;
 
     std::unique_ptr<PendingLoad> Prepare(std::string_view name);
+    // As Prepare, but bad content is kept in the load, to be reported when the load is processed.
+    std::unique_ptr<PendingLoad> PrepareForLater(std::string_view name);
+    void Abandon(PendingLoad& load, const std::exception& error);
     // Builds the next root; returns false when everything is built.
     bool BuildNext(PendingLoad& load);
     void Activate(PendingLoad& load);

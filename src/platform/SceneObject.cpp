@@ -78,8 +78,9 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     const glm::vec3 scale = _transform.LossyScale();
     const bool wasActive = ActiveInHierarchy();
 
-    std::unique_ptr<SceneObject> self = _parent ? _parent->DetachChild(*this) : Scene().TakeRoot(*this);
+    // A child's own scene pointer is stale (only roots keep theirs): take the scene before leaving the root.
     platform::Scene& scene = Scene();
+    std::unique_ptr<SceneObject> self = _parent ? _parent->DetachChild(*this) : scene.TakeRoot(*this);
     _parent = parent;
     if (parent) {
         parent->_children.push_back(std::move(self));

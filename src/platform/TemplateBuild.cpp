@@ -4,6 +4,8 @@
 #include "platform/Engine.h"
 #include "platform/FieldReader.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -35,7 +37,11 @@ TemplateBuild::TemplateBuild(Engine& engine, Scene& scene) : _engine(engine), _s
 
 SceneObject& TemplateBuild::Build(const ObjectTemplate& objectTemplate, SceneObject* parent) {
     if (!objectTemplate.node) throw ContentError(objectTemplate.file, objectTemplate.pointer, "empty template");
+    // A whole file counts as included, so that nothing inside it can include it again.
+    const bool wholeFile = objectTemplate.pointer.empty() && !objectTemplate.file.empty();
+    if (wholeFile) _including.push_back(objectTemplate.file);
     SceneObject& root = BuildNode(*objectTemplate.node, objectTemplate.file, objectTemplate.pointer, parent, 0);
+    if (wholeFile) _including.pop_back();
     return root;
 }
 
@@ -49,11 +55,19 @@ SceneObject& TemplateBuild::BuildNode(const nlohmann::json& node, const std::str
     std::string sourceFile = file;
     std::string sourcePointer = pointer;
     std::shared_ptr<const nlohmann::json> included;
-    if (auto nested = node.find("template"); nested != node.end()) {
-        if (!nested->is_string()) throw ContentError(file, Join(pointer, "template"), "expected a content file name");
-        included = _engine.Content().Load(nested->get<std::string>());
+    if (node.contains("template")) {
+        const nlohmann::json& nested = node.at("template");
+        const std::string here = Join(pointer, "template");
+        if (!nested.is_string()) throw ContentError(file, here, "expected a content file name");
+        sourceFile = nested.get<std::string>();
+        if (std::find(_including.begin(), _including.end(), sourceFile) != _including.end())
+            throw ContentError(file, here, "template '" + sourceFile + "' includes itself");
+        try {
+            included = _engine.Content().Load(sourceFile);
+        } catch (const ContentError& error) {
+            throw ContentError(file, here, "template '" + sourceFile + "': " + error.Problem());
+        }
         source = included.get();
-        sourceFile = nested->get<std::string>();
         sourcePointer = "";
         if (!source->is_object()) throw ContentError(sourceFile, "", "expected an object node");
     }
@@ -68,8 +82,6 @@ SceneObject& TemplateBuild::BuildNode(const nlohmann::json& node, const std::str
         _roots.push_back(&object);
     }
 
-    const bool isTemplateRoot = depth == 0 || source != &node;
-    if (isTemplateRoot) _templateRoots.push_back(&object);
 
     // The included template's own settings first, then the including node's overrides.
     auto applyNode = [&](const nlohmann::json& current, const std::string& currentFile, const std::string& currentPointer) {
@@ -102,10 +114,18 @@ SceneObject& TemplateBuild::BuildNode(const nlohmann::json& node, const std::str
         reader.CheckAllRead();
     };
 
-    if (source != &node) applyNode(*source, sourceFile, sourcePointer);
+    // References are paths inside the file that writes them: the included file's from this object, the
+    // including node's from the template it belongs to.
+    if (depth == 0) _templateRoots.push_back(&object);
+    if (source != &node) {
+        _templateRoots.push_back(&object);
+        _including.push_back(sourceFile);
+        applyNode(*source, sourceFile, sourcePointer);
+        _including.pop_back();
+        _templateRoots.pop_back();
+    }
     applyNode(node, file, pointer);
-
-    if (isTemplateRoot) _templateRoots.pop_back();
+    if (depth == 0) _templateRoots.pop_back();
     return object;
 }
 
@@ -176,6 +196,8 @@ void TemplateBuild::Discard() {
     for (SceneObject* root : _roots) _engine.DestroyNow(*root);
     _roots.clear();
     _references.clear();
+    _templateRoots.clear();
+    _including.clear();
 }
 
 } // namespace platform

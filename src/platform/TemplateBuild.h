@@ -56,6 +56,7 @@ private:
     std::vector<SceneObject*> _roots;
     std::vector<Reference> _references;
     std::vector<SceneObject*> _templateRoots; // innermost template being built last
+    std::vector<std::string> _including;      // template files being built, outermost first
     std::string _file;
 };
 

@@ -26,12 +26,17 @@ glm::vec3 EulerFromQuat(const glm::quat& rotation) {
     // Rotation matrix element at row i, column j is m[j][i] in GLM's column-major layout.
     const glm::mat3 m = glm::mat3_cast(glm::normalize(rotation));
     const float sinX = glm::clamp(-m[2][1], -1.f, 1.f);
-    float x = std::asin(sinX);
+    const float cosX = std::hypot(m[2][0], m[2][2]);
+    const float x = std::atan2(sinX, cosX);
     float y = 0.f;
     float z = 0.f;
-    if (std::abs(sinX) < 0.99999f) {
+    if (cosX > 1e-5f) {
         y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
+        // z from what is left once y is taken out: close to straight up or down y is imprecise, and z
+        // makes up for it, so the angles still give back the same rotation.
+        const float cosY = std::cos(y);
+        const float sinY = std::sin(y);
+        z = std::atan2(sinY * m[1][2] - cosY * m[1][0], cosY * m[0][0] - sinY * m[0][2]);
     } else {
         // Looking straight up or down: y and z turn about the same axis, so z is folded into y.
         y = std::atan2(-m[0][2], m[0][0]);
@@ -80,24 +85,36 @@ glm::vec3 Transform::LossyScale() const {
     return parent ? parent->LossyScale() * _localScale : _localScale;
 }
 
+// Points and vectors go through each transform's scale, rotation and position in turn, up the chain of
+// parents (or down it, undone, for the inverse): the same as the matrices, without building or inverting
+// them, which is most of a frame's cost for objects that move in world space.
 glm::vec3 Transform::TransformPoint(const glm::vec3& point) const {
-    return glm::vec3(LocalToWorld() * glm::vec4(point, 1.f));
+    glm::vec3 result = point;
+    for (const Transform* t = this; t; t = t->Parent())
+        result = t->_localPosition + t->_localRotation * (t->_localScale * result);
+    return result;
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& point) const {
-    return glm::vec3(WorldToLocal() * glm::vec4(point, 1.f));
+    const Transform* parent = Parent();
+    const glm::vec3 inParent = parent ? parent->InverseTransformPoint(point) : point;
+    return (glm::conjugate(_localRotation) * (inParent - _localPosition)) / _localScale;
 }
 
 glm::vec3 Transform::InverseTransformDirection(const glm::vec3& direction) const {
-    return glm::inverse(Rotation()) * direction;
+    return glm::conjugate(Rotation()) * direction;
 }
 
 glm::vec3 Transform::TransformVector(const glm::vec3& vector) const {
-    return glm::vec3(LocalToWorld() * glm::vec4(vector, 0.f));
+    glm::vec3 result = vector;
+    for (const Transform* t = this; t; t = t->Parent()) result = t->_localRotation * (t->_localScale * result);
+    return result;
 }
 
 glm::vec3 Transform::InverseTransformVector(const glm::vec3& vector) const {
-    return glm::vec3(WorldToLocal() * glm::vec4(vector, 0.f));
+    const Transform* parent = Parent();
+    const glm::vec3 inParent = parent ? parent->InverseTransformVector(vector) : vector;
+    return (glm::conjugate(_localRotation) * inParent) / _localScale;
 }
 
 } // namespace platform

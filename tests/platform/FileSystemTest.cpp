@@ -116,6 +116,7 @@ TEST_F(FileSystemTest, FailedStepKeepsTheOldFileAndLeavesNoTemporaryFile) {
         ASSERT_FALSE(written);
         EXPECT_EQ(written.Error().message, target.string() + ": " + c.message);
         EXPECT_EQ(Read(target), c.oldBytesKept ? "old bytes" : "new longer bytes!");
+        EXPECT_EQ(written.Error().NewBytesInPlace(), !c.oldBytesKept);
         EXPECT_EQ(files.ListFiles(folder.Path()).Value(), Names{"prefs.json"});
     }
 }
@@ -170,6 +171,28 @@ TEST(DataFolderTest, KeepsFilesInsideItsRoot) {
     IoResult<> again = data.Remove("b.json");
     ASSERT_FALSE(again);
     EXPECT_TRUE(again.Error().IsMissing());
+}
+
+TEST(DataFolderTest, SetAsideKeepsEveryEarlierCopy) {
+    TemporaryFolder temporary("data-folder-test");
+    RealFileSystem files;
+    DataFolder data(files, temporary.Path());
+    ASSERT_TRUE(data.WriteText("prefs.json", "first"));
+    EXPECT_EQ(data.SetAside("prefs.json").Value(), "prefs.json.corrupt-1");
+    ASSERT_TRUE(data.WriteText("prefs.json", std::string("second\0\xff", 8)));
+    EXPECT_EQ(data.SetAside("prefs.json").Value(), "prefs.json.corrupt-2");
+
+    // The file stays for what could be read of it to be written back over it.
+    EXPECT_EQ(data.ReadText("prefs.json").Value(), std::string("second\0\xff", 8));
+    EXPECT_EQ(data.ReadText("prefs.json.corrupt-1").Value(), "first");
+    EXPECT_EQ(data.ReadText("prefs.json.corrupt-2").Value(), std::string("second\0\xff", 8));
+    EXPECT_TRUE(data.SetAside("absent.json").Error().IsMissing());
+
+    // A file that cannot be read at all is moved aside instead.
+    ASSERT_TRUE(files.CreateFolders(temporary.Path() / "unreadable.json"));
+    EXPECT_EQ(data.SetAside("unreadable.json").Value(), "unreadable.json.corrupt-1");
+    EXPECT_FALSE(data.Exists("unreadable.json"));
+    EXPECT_EQ(data.Files().Value(), (Names{"prefs.json", "prefs.json.corrupt-1", "prefs.json.corrupt-2"}));
 }
 
 TEST(TemporaryFolderTest, IsFreshAndRemovedWithItsContents) {

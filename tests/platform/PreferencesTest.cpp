@@ -1,5 +1,6 @@
 #include "platform/Preferences.h"
 
+#include "platform/Checksum.h"
 #include "platform/DataFolder.h"
 #include "platform/DebugLog.h"
 #include "platform/FileSystem.h"
@@ -7,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -18,11 +20,16 @@
 namespace platform {
 namespace {
 
-// The real file system whose file flush fails on demand, as on a full disk.
+// The real file system whose file flush fails on demand, as on a full disk; counts the files written.
 class FlushFailingFileSystem : public RealFileSystem {
 public:
     bool failFlush = false;
+    int opened = 0;
 
+    IoResult<FileHandle> OpenForWrite(const std::filesystem::path& path) override {
+        ++opened;
+        return RealFileSystem::OpenForWrite(path);
+    }
     IoResult<> FlushFile(FileHandle file) override {
         if (failFlush) return IoError{IoErrorKind::Failed, "No space left on device"};
         return RealFileSystem::FlushFile(file);
@@ -73,25 +80,35 @@ TEST_F(PreferencesTest, ValuesKeepTheirType) {
     EXPECT_FALSE(prefs.HasKey("LastOrCurrentSelectGunId1.0"));
 }
 
-TEST_F(PreferencesTest, DirtyOnlyWhenSomethingChanged) {
+TEST_F(PreferencesTest, EveryChangeIsWrittenBeforeTheCallReturns) {
     Preferences prefs(data, log);
-    EXPECT_FALSE(prefs.IsDirty());
-    prefs.SetFloat("Speed", 0.f);
-    EXPECT_TRUE(prefs.IsDirty());
-    ASSERT_TRUE(prefs.Save());
-    EXPECT_FALSE(prefs.IsDirty());
+    EXPECT_FALSE(data.Exists("preferences.json"));
+    auto writes = [&] { return files.opened; };
 
-    prefs.SetFloat("Speed", 0.f);
-    prefs.DeleteKey("Absent");
+    EXPECT_TRUE(prefs.SetFloat("Speed", 0.f));
+    EXPECT_EQ(writes(), 1);
+    EXPECT_EQ(Preferences(data, log).GetFloat("Speed", 7.f), 0.f);
+
+    // Nothing changes: nothing is written.
+    EXPECT_TRUE(prefs.SetFloat("Speed", 0.f));
+    EXPECT_TRUE(prefs.DeleteKey("Absent"));
+    EXPECT_TRUE(prefs.Save());
+    EXPECT_EQ(writes(), 1);
+
+    EXPECT_TRUE(prefs.SetFloat("Speed", -0.f)); // another float, bit for bit
+    EXPECT_TRUE(prefs.SetInt("Speed", 0));      // another type
+    EXPECT_TRUE(prefs.SetString("Name", "x"));
+    EXPECT_TRUE(prefs.DeleteKey("Name"));
+    EXPECT_EQ(writes(), 5);
+    EXPECT_EQ(Preferences(data, log).GetInt("Speed", 7), 0);
+    EXPECT_FALSE(Preferences(data, log).HasKey("Name"));
+
+    EXPECT_TRUE(prefs.DeleteAll());
+    EXPECT_TRUE(prefs.DeleteAll());
+    EXPECT_EQ(writes(), 6);
+    EXPECT_EQ(Preferences(data, log).Count(), 0u);
     EXPECT_FALSE(prefs.IsDirty());
-    prefs.SetFloat("Speed", -0.f);
-    EXPECT_TRUE(prefs.IsDirty());
-    ASSERT_TRUE(prefs.Save());
-    prefs.SetInt("Speed", 0);
-    EXPECT_TRUE(prefs.IsDirty());
-    ASSERT_TRUE(prefs.Save());
-    prefs.DeleteAll();
-    EXPECT_TRUE(prefs.IsDirty());
+    EXPECT_EQ(log.CountAtLeast(LogLevel::Warning), 0u);
 }
 
 TEST_F(PreferencesTest, RestartReadsBackWhatWasSaved) {
@@ -112,7 +129,6 @@ TEST_F(PreferencesTest, RestartReadsBackWhatWasSaved) {
         prefs.SetString("", "");
         prefs.SetInt("Deleted", 1);
         prefs.DeleteKey("Deleted");
-        ASSERT_TRUE(prefs.Save());
     }
     Preferences again(data, log);
     EXPECT_FALSE(again.IsDirty());
@@ -156,7 +172,6 @@ TEST_F(PreferencesTest, FloatsComeBackBitForBit) {
         Preferences prefs(data, log);
         for (std::size_t i = 0; i < values.size(); ++i) prefs.SetFloat("f" + std::to_string(i), values[i]);
         prefs.SetFloat("nan", Limits::quiet_NaN());
-        ASSERT_TRUE(prefs.Save());
     }
     Preferences again(data, log);
     for (std::size_t i = 0; i < values.size(); ++i)
@@ -167,31 +182,56 @@ TEST_F(PreferencesTest, FloatsComeBackBitForBit) {
     EXPECT_EQ(log.CountAtLeast(LogLevel::Warning), 0u);
 }
 
-TEST_F(PreferencesTest, UnusableFileIsSetAsideAndReported) {
+// A line of the file with a good checksum, whatever its content.
+std::string Sealed(const std::string& body) {
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", Crc32(body));
+    return body + ",\"check\":\"" + hex + "\"}\n";
+}
+
+std::string Header(int entries, int version = 2) {
+    return Sealed("{\"version\":" + std::to_string(version) + ",\"entries\":" + std::to_string(entries));
+}
+
+TEST_F(PreferencesTest, DamagedFileIsSetAsideAndWhatCanBeReadIsKept) {
+    const std::string coins = Sealed(R"({"key":"Coins","int":5)");
     struct Case {
         std::string name;
         std::string content;
         std::vector<std::string> problems;
-        std::optional<int> coinsKept;
+        bool coinsKept;
     };
     const Case cases[] = {
-        {"empty", "", {"the file is empty"}, {}},
-        {"truncated", R"({"version": 1, "values": {"Coins": {"int": 5})", {"parse error at line 1"}, {}},
-        {"not JSON", "Coins=5\n", {"parse error"}, {}},
-        {"not an object", "[1, 2]", {"top level: expected an object"}, {}},
-        {"unknown version",
-         R"({"version": 2, "values": {"Coins": {"int": 5}}})",
-         {"/version: expected 1"},
-         {}},
-        {"values not an object", R"({"version": 1, "values": [5]})", {"/values: expected an object"}, {}},
+        {"empty", "", {"the file is empty"}, false},
+        {"an older format", R"({"version": 1, "values": {"Coins": {"int": 5}}})", {"line 1: cut short"}, false},
+        {"unknown version", Header(1, 3) + coins, {"line 1: unknown version 3 (expected 2)"}, false},
+        {"a value line cut short",
+         Header(2) + coins + coins.substr(0, 20),
+         {"line 3: cut short"},
+         true},
+        {"whole lines missing", Header(3) + coins, {"the file ends after 1 of its 3 values (it was cut short)"}, true},
+        {"a damaged line",
+         Header(2) + coins + "{\"key\":\"Gems\",\"int\":6,\"check\":\"00000000\"}\n",
+         {"line 3: damaged (its checksum does not match)"},
+         true},
+        {"a damaged header", "{\"version\":2,\"entries\":1,\"check\":\"00000000\"}\n" + coins,
+         {"line 1: damaged"}, true},
         {"wrong types",
-         R"({"version": 1, "values": {"Coins": {"int": 5}, "Speed": {"float": "fast"}, "Name": {"string": 3},
-                "Big": {"int": 4294967296}, "Half": {"int": 0.5}, "Bare": 7, "Two": {"int": 1, "float": 2},
-                "Flag": {"bool": true}, "a/b": {"float": 1e300}}})",
-         {"/values/Speed/float: not a valid float", "/values/Name/string: not a valid string",
-          "/values/Big/int: not a valid int", "/values/Half/int", "/values/Bare: expected",
-          "/values/Two: expected", "/values/Flag: unknown type \"bool\"", "/values/a~1b/float"},
-         5},
+         Header(9) + coins + Sealed(R"({"key":"Speed","float":"fast")") + Sealed(R"({"key":"Name","string":3)") +
+             Sealed(R"({"key":"Big","int":4294967296)") + Sealed(R"({"key":"Half","int":0.5)") +
+             Sealed(R"({"key":"Flag","bool":true)") + Sealed(R"({"key":"Two","int":1,"float":2)") +
+             Sealed(R"({"name":"Coins","int":1)") + Sealed("[1,2"),
+         {"line 3: \"float\": not a valid float", "line 4: \"string\": not a text", "line 5: \"int\": not a valid int",
+          "line 6: \"int\": not a valid int", "line 7: unknown type \"bool\"", "line 8: expected \"key\" and one of",
+          "line 9: expected a text \"key\"", "line 10: parse error"},
+         true},
+        {"invalid UTF-8", Header(2) + coins + Sealed("{\"key\":\"N\xff\",\"int\":1"), {"line 3: parse error"}, true},
+        {"a key twice", Header(2) + coins + Sealed(R"({"key":"Coins","int":6)"), {"line 3: \"Coins\" again (line 2 is kept)"},
+         true},
+        {"deeply nested",
+         Header(2) + coins + Sealed("{\"key\":\"Deep\",\"string\":" + std::string(100000, '[') + std::string(100000, ']')),
+         {"line 3: \"string\": not a text"},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,22 +241,20 @@ TEST_F(PreferencesTest, UnusableFileIsSetAsideAndReported) {
         log.Clear();
 
         Preferences prefs(caseData, log);
-        EXPECT_TRUE(log.Contains((caseFolder.Path() / "preferences.json").string(), LogLevel::Error));
-        EXPECT_TRUE(log.Contains("Set aside as preferences.json.corrupt-1", LogLevel::Error));
-        for (const std::string& problem : c.problems)
-            EXPECT_TRUE(log.Contains(problem, LogLevel::Error))
-                << problem << "\nlog: " << log.Entries().at(0).message;
-        EXPECT_FALSE(caseData.Exists("preferences.json"));
+        ASSERT_FALSE(log.Entries().empty());
+        const std::string message = log.Entries().front().message;
+        EXPECT_TRUE(log.Contains((caseFolder.Path() / "preferences.json").string() + " is damaged", LogLevel::Error))
+            << message;
+        EXPECT_TRUE(log.Contains("Set aside as preferences.json.corrupt-1", LogLevel::Error)) << message;
+        for (const std::string& problem : c.problems) EXPECT_NE(message.find(problem), std::string::npos) << problem << "\n" << message;
         EXPECT_EQ(caseData.ReadText("preferences.json.corrupt-1").Value(), c.content);
-        EXPECT_EQ(prefs.GetInt("Coins", -1), c.coinsKept.value_or(-1));
-        EXPECT_EQ(prefs.IsDirty(), c.coinsKept.has_value());
+        EXPECT_EQ(prefs.GetInt("Coins", -1), c.coinsKept ? 5 : -1);
+        EXPECT_EQ(prefs.Count(), c.coinsKept ? 1u : 0u);
+        EXPECT_FALSE(prefs.IsDirty());
 
-        // The store carries on: what could be read is saved into a good file and the bad one stays.
-        prefs.SetInt("Coins", 6);
-        ASSERT_TRUE(prefs.Save());
+        // What could be read is in a good file already; the bad one stays aside.
         log.Clear();
-        Preferences again(caseData, log);
-        EXPECT_EQ(again.GetInt("Coins"), 6);
+        EXPECT_EQ(Preferences(caseData, log).GetInt("Coins", -1), c.coinsKept ? 5 : -1);
         EXPECT_EQ(log.CountAtLeast(LogLevel::Warning), 0u);
         EXPECT_EQ(caseData.ReadText("preferences.json.corrupt-1").Value(), c.content);
     }
@@ -232,36 +270,35 @@ TEST_F(PreferencesTest, SetAsideNeverOverwritesAnEarlierOne) {
 }
 
 TEST_F(PreferencesTest, UnfinishedWriteIsIgnoredAndRemoved) {
-    {
-        Preferences prefs(data, log);
-        prefs.SetInt("Coins", 500);
-        ASSERT_TRUE(prefs.Save());
-    }
-    ASSERT_TRUE(data.WriteText("preferences.json.tmp", R"({"version": 1, "val)"));
+    ASSERT_TRUE(Preferences(data, log).SetInt("Coins", 500));
+    ASSERT_TRUE(data.WriteText("preferences.json.tmp", Header(1)));
     Preferences again(data, log);
     EXPECT_EQ(again.GetInt("Coins"), 500);
     EXPECT_FALSE(data.Exists("preferences.json.tmp"));
     EXPECT_EQ(log.CountAtLeast(LogLevel::Warning), 0u);
 }
 
-TEST_F(PreferencesTest, FailedSaveIsReportedAndKeepsTheOldFile) {
+TEST_F(PreferencesTest, FailedWriteIsReportedAndChangesNothing) {
     Preferences prefs(data, log);
-    prefs.SetInt("Coins", 500);
-    ASSERT_TRUE(prefs.Save());
+    ASSERT_TRUE(prefs.SetInt("Coins", 500));
     const std::string saved = FileText("preferences.json");
 
-    prefs.SetInt("Coins", 600);
     files.failFlush = true;
-    EXPECT_FALSE(prefs.Save());
+    EXPECT_FALSE(prefs.SetInt("Coins", 600));
+    EXPECT_FALSE(prefs.SetString("Name", "new"));
+    EXPECT_FALSE(prefs.DeleteKey("Coins"));
+    EXPECT_FALSE(prefs.DeleteAll());
     EXPECT_TRUE(log.Contains((folder.Path() / "preferences.json").string() +
                                  ": flush failed: No space left on device",
                              LogLevel::Error));
-    EXPECT_TRUE(prefs.IsDirty());
+    EXPECT_EQ(prefs.GetInt("Coins"), 500);
+    EXPECT_FALSE(prefs.HasKey("Name"));
+    EXPECT_FALSE(prefs.IsDirty());
     EXPECT_EQ(FileText("preferences.json"), saved);
     EXPECT_FALSE(data.Exists("preferences.json.tmp"));
 
     files.failFlush = false;
-    ASSERT_TRUE(prefs.Save());
+    ASSERT_TRUE(prefs.SetInt("Coins", 600));
     EXPECT_EQ(Preferences(data, log).GetInt("Coins"), 600);
 }
 

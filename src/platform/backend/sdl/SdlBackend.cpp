@@ -1,6 +1,10 @@
 #include "platform/backend/sdl/SdlBackend.h"
 
+#include "platform/Engine.h"
 #include "platform/Error.h"
+#include "platform/backend/sdl/OffscreenFrame.h"
+#include "platform/backend/sdl/SdlCanvas.h"
+#include "platform/backend/sdl/SdlInput.h"
 
 #include <SDL.h>
 
@@ -8,28 +12,81 @@ namespace platform {
 
 SdlBackend::SdlBackend(const std::string& title, int width, int height, bool headless) : _headless(headless) {
     if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    // The mouse never poses as a touch; the mouse events SDL makes from touches are told apart by SdlInput.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
         throw Error(std::string("Could not start SDL: ") + SDL_GetError());
-    const Uint32 flags = headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    const Uint32 flags = headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
     _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!_window) {
         const std::string problem = SDL_GetError();
         SDL_Quit();
         throw Error("Could not open the window: " + problem);
     }
+    if (headless) return;
+    SDL_SetWindowMinimumSize(_window, 320, 180);
+    // Accelerated when the system has it, else SDL's software renderer; no vsync: the loop keeps its own pace.
+    _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
+    if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!_renderer) {
+        const std::string problem = SDL_GetError();
+        SDL_DestroyWindow(_window);
+        SDL_Quit();
+        throw Error("Could not start drawing in the window: " + problem);
+    }
+    _canvas = std::make_unique<SdlCanvas>(_renderer);
 }
 
 SdlBackend::~SdlBackend() {
+    Detach();
+    _canvas.reset();
+    if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_window) SDL_DestroyWindow(_window);
     SDL_Quit();
+}
+
+void SdlBackend::Attach(Engine& engine) {
+    _engine = &engine;
+    UseSdlImageServices(engine);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(_window, &width, &height);
+    _input = std::make_unique<SdlInput>(engine.Input(), glm::vec2(engine.ScreenSize()), glm::vec2(width, height));
+}
+
+void SdlBackend::Detach() {
+    _input.reset();
+    _engine = nullptr;
+}
+
+void SdlBackend::WindowResized() {
+    if (!_input || !_engine) return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(_window, &width, &height);
+    _input->SetWindowSize(glm::vec2(width, height));
 }
 
 bool SdlBackend::PumpEvents() {
     bool running = true;
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) running = false;
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) WindowResized();
+        if (_input) _input->Handle(event);
+    }
+    if (_input) _input->BeginFrame();
     return running;
+}
+
+void SdlBackend::Present() {
+    if (!_canvas || !_engine) return;
+    _drawer.Draw(*_engine, *_canvas);
+    SDL_RenderPresent(_renderer);
+}
+
+std::string SdlBackend::RendererName() const {
+    SDL_RendererInfo info;
+    if (!_renderer || SDL_GetRendererInfo(_renderer, &info) != 0) return "";
+    return info.name;
 }
 
 double SdlBackend::Seconds() const {

@@ -1,0 +1,8 @@
+#include "interaction/InteractionComponents.h"
+
+#include "interaction/InputController.h"
+#include "platform/ComponentRegistry.h"
+
+void RegisterInteractionComponents(platform::ComponentRegistry& registry) {
+    registry.Register<InputController>("InputController");
+}

@@ -1,0 +1,44 @@
+#include "interaction/RotDelta.h"
+
+#include "interaction/SpatialMath.h"
+#include "platform/FieldReader.h"
+#include "platform/Transform.h"
+
+glm::quat RotDelta::StartRotation() const {
+    if (_usePoints) return MinMarker().LocalRotation();
+    return _startRotation;
+}
+
+glm::quat RotDelta::EndRotation() const {
+    if (_usePoints) return MaxMarker().LocalRotation();
+    return glm::angleAxis(glm::radians(_deltaRot), ExtensionScript::ToVector(_rotDirection)) * _startRotation;
+}
+
+glm::quat RotDelta::GetLocalRotation(float normalized) const {
+    return SpatialMath::Nlerp(StartRotation(), EndRotation(), normalized);
+}
+
+float RotDelta::GetNormalizedOfRotation() const {
+    const glm::quat start = StartRotation();
+    return SpatialMath::Angle(Moved().LocalRotation(), start) / SpatialMath::Angle(start, EndRotation());
+}
+
+float RotDelta::GetDeltaNormalizedOfAngle(float angle) const {
+    return angle / SpatialMath::Angle(StartRotation(), EndRotation());
+}
+
+void RotDelta::SetNormalized(float normalized) { Moved().SetLocalRotation(GetLocalRotation(normalized)); }
+
+void RotDelta::CaptureStartPose(const platform::Transform& transform) {
+    _startRotation = transform.LocalRotation();
+}
+
+void RotDelta::ReadFields(platform::FieldReader& fields) {
+    ReadPointFields(fields);
+    ReadRotationFields(fields);
+}
+
+void RotDelta::ReadRotationFields(platform::FieldReader& fields) {
+    ReadDirection(fields, "rotDirection", _rotDirection);
+    fields.Read("deltaRot", _deltaRot);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/Singleton.h"
+#include "platform/Event.h"
+
+namespace platform {
+class ComponentRegistry;
+}
+
+// The long-lived owner of the coin balance and its change event, the first-start coin grant, the
+// rating-prompt countdown and the tutorial-completed flag. The values live in the preferences store and
+// are read on demand; the Set operations return true when the value is on the disk.
+class ResourceManager : public Singleton<ResourceManager> {
+public:
+    static constexpr int STARTUP_COINS = 1000;
+    static constexpr int MIN_GAME_COUNT_AT_START = 8;
+    static constexpr int MIN_GAME_COUNT_AFTER_LATER = 16;
+
+    // The balance ("Coins", absent 0). Setting the current balance does nothing; any other value is
+    // stored and then raises CoinsChanged with the stored balance.
+    static int Coins();
+    static bool SetCoins(int coins);
+    // Class-wide; its subscribers are dropped when the engine ends.
+    static platform::Event<int>& CoinsChanged();
+
+    static bool IsBasicTutorialCompleted();
+    static bool SetIsBasicTutorialCompleted(bool completed);
+    static bool Rated();
+    static bool SetRated(bool rated);
+    static int RatingTotalLeftToShow();
+    static bool SetRatingTotalLeftToShow(int count);
+    // Not rated yet and the countdown has run out.
+    static bool RatingAvailable();
+    // One more showing of the build panel: the countdown goes down by one.
+    static bool PassRate();
+    // The player asked to be reminded later: the countdown starts again at 8 to 15.
+    static bool OnClickLater();
+
+    // True once the manager's start-up has run in this run of the game.
+    static bool Initialized();
+
+    // Coins granted for one add-more-coins rewarded video.
+    int WatchVideoCoins() const { return _watchVideoCoins; }
+
+    static void Register(platform::ComponentRegistry& registry);
+
+protected:
+    void OnInit() override;
+
+private:
+    int _watchVideoCoins = 0;
+};

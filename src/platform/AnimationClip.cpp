@@ -1,0 +1,225 @@
+#include "platform/AnimationClip.h"
+
+#include "platform/ContentLibrary.h"
+#include "platform/Engine.h"
+#include "platform/Error.h"
+#include "platform/FieldReader.h"
+#include "platform/SceneObject.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+// --- curves ---
+
+glm::vec3 AnimationCurve::Evaluate(float time) const {
+    if (keys.empty()) return glm::vec3(0.f);
+    if (time <= keys.front().time) return keys.front().value;
+    if (time >= keys.back().time) return keys.back().value;
+    // The first key after `time`; the one before it exists because time is past the first key.
+    auto next = std::upper_bound(keys.begin(), keys.end(), time,
+                                 [](float t, const AnimationKey& key) { return t < key.time; });
+    const AnimationKey& before = *(next - 1);
+    if (property == AnimatedProperty::Active) return before.value;
+    const float span = next->time - before.time;
+    const float t = span > 0 ? (time - before.time) / span : 1.f;
+    return glm::mix(before.value, next->value, t);
+}
+
+void AnimationCurve::Apply(SceneObject& target, float time) const {
+    if (keys.empty()) return;
+    const glm::vec3 value = Evaluate(time);
+    auto merged = [&](glm::vec3 current) {
+        for (int i = 0; i < 3; ++i)
+            if (drives[i]) current[i] = value[i];
+        return current;
+    };
+    platform::Transform& transform = target.Transform();
+    switch (property) {
+    case AnimatedProperty::LocalPosition: transform.SetLocalPosition(merged(transform.LocalPosition())); break;
+    case AnimatedProperty::LocalRotation:
+        transform.SetLocalEulerAngles(glm::all(drives) ? value : merged(transform.LocalEulerAngles()));
+        break;
+    case AnimatedProperty::LocalScale: transform.SetLocalScale(merged(transform.LocalScale())); break;
+    case AnimatedProperty::Active: target.SetActive(value.x >= 0.5f); break;
+    }
+}
+
+// --- clips ---
+
+AnimationClip::AnimationClip(std::string name, float length, bool loop)
+    : _name(std::move(name)), _length(length > 0 ? length : 0), _loop(loop) {}
+
+void AnimationClip::AddCurve(AnimationCurve curve) {
+    std::stable_sort(curve.keys.begin(), curve.keys.end(),
+                     [](const AnimationKey& a, const AnimationKey& b) { return a.time < b.time; });
+    if (!curve.keys.empty()) _length = std::max(_length, curve.keys.back().time);
+    _curves.push_back(std::move(curve));
+}
+
+void AnimationClip::Sample(SceneObject& root, float time) const {
+    for (const AnimationCurve& curve : _curves)
+        if (SceneObject* target = root.Find(curve.path)) curve.Apply(*target, time);
+}
+
+namespace {
+
+struct ClipReader {
+    const std::string& file;
+
+    [[noreturn]] void Fail(const std::string& where, const std::string& problem) const {
+        throw ContentError(file, where, problem);
+    }
+
+    float Number(const nlohmann::json& value, const std::string& where) const {
+        if (!value.is_number() || !std::isfinite(value.get<double>())) Fail(where, "expected a number");
+        return value.get<float>();
+    }
+
+    // One key value and the components it names.
+    std::pair<glm::vec3, glm::bvec3> Value(AnimatedProperty property, const nlohmann::json& value,
+                                            const std::string& where) const {
+        if (property == AnimatedProperty::Active) {
+            if (!value.is_boolean()) Fail(where, "expected true or false");
+            return {glm::vec3(value.get<bool>() ? 1.f : 0.f), glm::bvec3(true)};
+        }
+        if (value.is_number()) {
+            if (property == AnimatedProperty::LocalPosition) Fail(where, "expected [x, y] or [x, y, z]");
+            const float number = Number(value, where);
+            if (property == AnimatedProperty::LocalRotation) return {{0, 0, number}, {false, false, true}};
+            return {glm::vec3(number), glm::bvec3(true)};
+        }
+        if (!value.is_array() || value.size() < 2 || value.size() > 3)
+            Fail(where, "expected [x, y] or [x, y, z]");
+        glm::vec3 result(0.f);
+        glm::bvec3 drives(false);
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            result[static_cast<int>(i)] = Number(value[i], where + "/" + std::to_string(i));
+            drives[static_cast<int>(i)] = true;
+        }
+        // A flat scale leaves the depth as it is, as a flat position does.
+        return {result, drives};
+    }
+
+    AnimationCurve Curve(const std::string& path, AnimatedProperty property, const nlohmann::json& keys,
+                         const std::string& where) const {
+        if (!keys.is_array() || keys.empty()) Fail(where, "expected a list of [time, value] keys");
+        AnimationCurve curve;
+        curve.path = path;
+        curve.property = property;
+        float previous = 0;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const std::string here = where + "/" + std::to_string(i);
+            const nlohmann::json& key = keys[i];
+            if (!key.is_array() || key.size() != 2) Fail(here, "expected a key [time, value]");
+            const float time = Number(key[0], here + "/0");
+            if (time < 0) Fail(here + "/0", "a key cannot come before the clip starts");
+            if (i > 0 && time < previous) Fail(here + "/0", "keys must be in time order");
+            previous = time;
+            auto [value, drives] = Value(property, key[1], here + "/1");
+            if (i == 0)
+                curve.drives = drives;
+            else if (drives != curve.drives)
+                Fail(here + "/1", "every key of a property must have the same form");
+            curve.keys.push_back({time, value});
+        }
+        return curve;
+    }
+};
+
+const std::pair<const char*, AnimatedProperty> PropertyNames[] = {
+    {"position", AnimatedProperty::LocalPosition},
+    {"rotation", AnimatedProperty::LocalRotation},
+    {"scale", AnimatedProperty::LocalScale},
+    {"active", AnimatedProperty::Active},
+};
+
+} // namespace
+
+std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& node, const std::string& file,
+                                                       const std::string& pointer) {
+    const ClipReader reader{file};
+    if (!node.is_object()) reader.Fail(pointer, "expected an animation clip object");
+    std::string name;
+    float length = 0;
+    bool loop = false;
+    const nlohmann::json* curves = nullptr;
+    for (const auto& [key, value] : node.items()) {
+        const std::string here = pointer + "/" + key;
+        if (key == "name") {
+            if (!value.is_string() || value.get<std::string>().empty()) reader.Fail(here, "expected a clip name");
+            name = value.get<std::string>();
+        } else if (key == "length") {
+            length = reader.Number(value, here);
+            if (length < 0) reader.Fail(here, "a clip cannot be shorter than nothing");
+        } else if (key == "loop") {
+            if (!value.is_boolean()) reader.Fail(here, "expected true or false");
+            loop = value.get<bool>();
+        } else if (key == "curves") {
+            if (!value.is_array()) reader.Fail(here, "expected a list of curves");
+            curves = &value;
+        } else {
+            reader.Fail(here, "unknown field");
+        }
+    }
+    if (name.empty()) reader.Fail(pointer + "/name", "missing required field");
+
+    auto clip = std::make_shared<AnimationClip>(name, length, loop);
+    if (!curves) return clip;
+    for (std::size_t i = 0; i < curves->size(); ++i) {
+        const std::string here = pointer + "/curves/" + std::to_string(i);
+        const nlohmann::json& entry = (*curves)[i];
+        if (!entry.is_object()) reader.Fail(here, "expected a curve object");
+        std::string path;
+        if (auto found = entry.find("path"); found != entry.end()) {
+            if (!found->is_string()) reader.Fail(here + "/path", "expected a path of child names");
+            path = found->get<std::string>();
+        }
+        bool any = false;
+        for (const auto& item : entry.items()) {
+            const std::string& key = item.key();
+            const nlohmann::json& value = item.value();
+            if (key == "path") continue;
+            const auto* property = std::find_if(std::begin(PropertyNames), std::end(PropertyNames),
+                                                [&](const auto& named) { return key == named.first; });
+            if (property == std::end(PropertyNames))
+                reader.Fail(here + "/" + key, "unknown field (expected position, rotation, scale or active)");
+            clip->AddCurve(reader.Curve(path, property->second, value, here + "/" + key));
+            any = true;
+        }
+        if (!any) reader.Fail(here, "a curve needs position, rotation, scale or active keys");
+    }
+    // An explicit length is kept even when keys run past it: the clip simply ends there.
+    if (length > 0) clip->_length = length;
+    return clip;
+}
+
+std::shared_ptr<AnimationClip> AnimationClip::Load(ContentLibrary& content, std::string_view file) {
+    return FromJson(*content.Load(file), std::string(file), "");
+}
+
+bool AnimationClip::ReadField(FieldReader& fields, std::string_view key, std::shared_ptr<const AnimationClip>& out) {
+    const nlohmann::json* value = fields.Raw(key);
+    if (!value) return false;
+    if (value->is_null()) {
+        out = nullptr;
+        return true;
+    }
+    if (value->is_string()) {
+        const std::string file = value->get<std::string>();
+        try {
+            out = Load(Engine::Current().Content(), file);
+        } catch (const ContentError& error) {
+            fields.Fail(key, "clip '" + file + "': " + error.Pointer() + ": " + error.Problem());
+        }
+        return true;
+    }
+    if (!value->is_object()) fields.Fail(key, "expected a clip file name or an inline clip");
+    out = FromJson(*value, fields.File(), fields.PointerOf(key));
+    return true;
+}
+
+} // namespace platform

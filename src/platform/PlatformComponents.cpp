@@ -1,0 +1,32 @@
+#include "platform/PlatformComponents.h"
+
+#include "platform/Animation.h"
+#include "platform/AudioSource.h"
+#include "platform/Camera.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/ParticleEffect.h"
+#include "platform/ParticleRenderer.h"
+#include "platform/Physics2D.h"
+#include "platform/Rigidbody.h"
+#include "platform/Rigidbody2D.h"
+#include "platform/ShapeRenderer.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/TextRenderer.h"
+
+namespace platform {
+
+void RegisterPlatformComponents(ComponentRegistry& registry) {
+    Camera::Register(registry);
+    RegisterPhysics2DComponents(registry);
+    Animation::Register(registry);
+    ParticleEffect::Register(registry);
+    AudioSource::Register(registry);
+    Rigidbody2D::Register(registry);
+    Rigidbody::Register(registry);
+    ShapeRenderer::Register(registry);
+    SpriteRenderer::Register(registry);
+    TextRenderer::Register(registry);
+    ParticleRenderer::Register(registry);
+}
+
+} // namespace platform

@@ -1,0 +1,193 @@
+#include "platform/Rigidbody2D.h"
+
+#include "platform/ComponentRegistry.h"
+#include "platform/Dynamics.h"
+#include "platform/Engine.h"
+#include "platform/FieldReader.h"
+#include "platform/Physics2D.h"
+
+#include <box2d/box2d.h>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+namespace platform {
+
+namespace {
+// Closer than this, the object is taken to be where the body last put it.
+constexpr float PlaceTolerance = 1e-5f;
+
+// The object's place in the plane: its world x and y, and the turn of its x axis as the viewer sees it.
+struct PlanePlace {
+    glm::vec2 position{0.f};
+    float angle = 0;
+};
+
+PlanePlace PlaceOf(const Transform& transform) {
+    const glm::vec3 xAxis = transform.Rotation() * glm::vec3(1, 0, 0);
+    const glm::vec3 position = transform.Position();
+    return {{position.x, position.y}, std::atan2(xAxis.y, xAxis.x)};
+}
+
+// The body carries no shapes, and Box2D gives a body without shapes no mass, so gravity would not pull
+// it: it gets a unit mass (and spin inertia) of its own. Box2D resets this whenever the type changes.
+void GiveMass(b2Body& body) {
+    if (body.GetType() != b2_dynamicBody) return;
+    b2MassData mass;
+    mass.mass = 1;
+    mass.center = {0, 0};
+    mass.I = 1;
+    body.SetMassData(&mass);
+}
+
+bool SamePlace(const PlanePlace& a, const PlanePlace& b) {
+    if (glm::any(glm::greaterThan(glm::abs(a.position - b.position), glm::vec2(PlaceTolerance)))) return false;
+    return std::abs(std::remainder(a.angle - b.angle, 2 * glm::pi<float>())) <= PlaceTolerance;
+}
+} // namespace
+
+struct Rigidbody2D::Body {
+    b2World* world = nullptr;
+    platform::Dynamics* dynamics = nullptr;
+    b2Body* body = nullptr;
+    PlanePlace placed;        // where the object was when the body last took or gave its place
+    float angleBeforeSteps = 0;
+};
+
+Rigidbody2D::Rigidbody2D() = default;
+
+Rigidbody2D::~Rigidbody2D() { Leave(); }
+
+bool Rigidbody2D::InWorld() const { return _body && _body->body; }
+
+glm::vec2 Rigidbody2D::Velocity() const {
+    if (!InWorld() || _isKinematic) return _velocity;
+    const b2Vec2 velocity = _body->body->GetLinearVelocity();
+    return {velocity.x, velocity.y};
+}
+
+void Rigidbody2D::SetVelocity(glm::vec2 velocity) {
+    _velocity = velocity;
+    if (InWorld() && !_isKinematic) _body->body->SetLinearVelocity({velocity.x, velocity.y});
+}
+
+float Rigidbody2D::AngularVelocity() const {
+    if (!InWorld() || _isKinematic) return _angularVelocity;
+    return glm::degrees(_body->body->GetAngularVelocity());
+}
+
+void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
+    _angularVelocity = degreesPerSecond;
+    if (InWorld() && !_isKinematic) _body->body->SetAngularVelocity(glm::radians(degreesPerSecond));
+}
+
+void Rigidbody2D::SetGravityScale(float scale) {
+    _gravityScale = scale;
+    if (InWorld()) _body->body->SetGravityScale(scale);
+}
+
+void Rigidbody2D::SetIsKinematic(bool kinematic) {
+    if (kinematic == _isKinematic) return;
+    if (!InWorld()) {
+        _isKinematic = kinematic;
+        return;
+    }
+    b2Body& body = *_body->body;
+    if (kinematic) {
+        // Kept, not applied: a kinematic body only goes where its object is put.
+        _velocity = Velocity();
+        _angularVelocity = AngularVelocity();
+        _isKinematic = true;
+        body.SetType(b2_kinematicBody);
+        body.SetLinearVelocity({0, 0});
+        body.SetAngularVelocity(0);
+    } else {
+        _isKinematic = false;
+        const PlanePlace place = PlaceOf(Transform());
+        body.SetType(b2_dynamicBody);
+        GiveMass(body);
+        body.SetTransform({place.position.x, place.position.y}, place.angle);
+        _body->placed = place;
+        body.SetLinearVelocity({_velocity.x, _velocity.y});
+        body.SetAngularVelocity(glm::radians(_angularVelocity));
+        body.SetAwake(true);
+    }
+}
+
+void Rigidbody2D::OnEnable() {
+    if (!_body) _body = std::make_unique<Body>();
+    b2World& world = Engine().Physics2D().BoxWorld();
+    const PlanePlace place = PlaceOf(Transform());
+    b2BodyDef definition;
+    definition.type = _isKinematic ? b2_kinematicBody : b2_dynamicBody;
+    definition.position = {place.position.x, place.position.y};
+    definition.angle = place.angle;
+    definition.gravityScale = _gravityScale;
+    definition.allowSleep = false;
+    if (!_isKinematic) {
+        definition.linearVelocity = {_velocity.x, _velocity.y};
+        definition.angularVelocity = glm::radians(_angularVelocity);
+    }
+    _body->world = &world;
+    _body->dynamics = &Engine().Dynamics();
+    _body->body = world.CreateBody(&definition);
+    GiveMass(*_body->body);
+    _body->placed = place;
+    _body->dynamics->Bodies2D().Add(*this);
+}
+
+void Rigidbody2D::OnDisable() { Leave(); }
+
+void Rigidbody2D::Leave() {
+    if (!InWorld()) return;
+    // The body's motion is kept for when it comes back.
+    _velocity = Velocity();
+    _angularVelocity = AngularVelocity();
+    _body->world->DestroyBody(_body->body);
+    _body->body = nullptr;
+    _body->dynamics->Bodies2D().Remove(*this);
+}
+
+void Rigidbody2D::BeforeSteps() {
+    if (!InWorld()) return;
+    b2Body& body = *_body->body;
+    const PlanePlace place = PlaceOf(Transform());
+    if (_isKinematic || !SamePlace(place, _body->placed)) {
+        body.SetTransform({place.position.x, place.position.y}, place.angle);
+        _body->placed = place;
+    }
+    _body->angleBeforeSteps = body.GetAngle();
+}
+
+void Rigidbody2D::AfterSteps() {
+    if (!InWorld() || _isKinematic) return;
+    const b2Body& body = *_body->body;
+    platform::Transform& transform = Transform();
+    const glm::vec3 position = transform.Position();
+    transform.SetPosition({body.GetPosition().x, body.GetPosition().y, position.z});
+    const float turn = body.GetAngle() - _body->angleBeforeSteps;
+    if (turn != 0) transform.SetRotation(glm::angleAxis(turn, glm::vec3(0, 0, 1)) * transform.Rotation());
+    // Measured back from the object, so that rounding in its parents does not read as a move by code.
+    _body->placed = PlaceOf(transform);
+}
+
+void Rigidbody2D::WriteState(nlohmann::json& state) const {
+    Component::WriteState(state);
+    const glm::vec2 velocity = Velocity();
+    state["velocity"] = {velocity.x, velocity.y};
+    state["angularVelocity"] = AngularVelocity();
+    state["isKinematic"] = _isKinematic;
+    state["gravityScale"] = _gravityScale;
+}
+
+void Rigidbody2D::Register(ComponentRegistry& registry) {
+    registry.Register<Rigidbody2D>("Rigidbody2D", [](Rigidbody2D& body, FieldReader& fields) {
+        fields.Read("isKinematic", body._isKinematic);
+        fields.Read("gravityScale", body._gravityScale);
+        fields.Read("velocity", body._velocity);
+        fields.Read("angularVelocity", body._angularVelocity);
+    });
+}
+
+} // namespace platform
