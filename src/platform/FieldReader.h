@@ -67,6 +67,39 @@ public:
         Fail(key, "expected one of " + choices);
     }
 
+    // A record nested under `key` ({"shootDetails": {...}}): `read` gets a reader of its own fields, which
+    // are checked like a component's (unknown fields fail). Returns whether it was present.
+    template <class Reader>
+    bool ReadRecord(std::string_view key, Reader&& read) {
+        const nlohmann::json* value = Raw(key);
+        if (!value) return false;
+        if (!value->is_object()) Fail(key, "expected an object");
+        FieldReader record(*value, _file, PointerOf(key), _build);
+        read(record);
+        record.CheckAllRead();
+        return true;
+    }
+
+    // An array of records under `key`, read into `out` (one element per record, in order): `read` gets each
+    // record's reader and its element. The vector is sized first and must not grow afterwards, so that
+    // references inside the records stay bound to their elements.
+    template <class T, class Reader>
+    bool ReadRecords(std::string_view key, std::vector<T>& out, Reader&& read) {
+        const nlohmann::json* value = Raw(key);
+        if (!value) return false;
+        if (!value->is_array()) Fail(key, "expected an array of objects");
+        out.clear();
+        out.resize(value->size());
+        for (std::size_t i = 0; i < value->size(); ++i) {
+            const std::string item = PointerOf(key) + "/" + std::to_string(i);
+            if (!(*value)[i].is_object()) throw ContentError(_file, item, "expected an object");
+            FieldReader record((*value)[i], _file, item, _build);
+            read(record, out[i]);
+            record.CheckAllRead();
+        }
+        return true;
+    }
+
     [[noreturn]] void Fail(std::string_view key, const std::string& problem) const;
     std::string PointerOf(std::string_view key) const;
     const std::string& File() const { return _file; }

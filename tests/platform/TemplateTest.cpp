@@ -164,3 +164,79 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 } // namespace
+
+namespace {
+
+// A component whose content holds a nested record and an array of records, each with a reference.
+struct Muzzle {
+    platform::Ref<platform::SceneObject> point;
+    bool silencer = false;
+};
+class TestMuzzles : public platform::Component {
+public:
+    float kick = 0;
+    platform::Ref<platform::SceneObject> clipRoot;
+    std::vector<Muzzle> muzzles;
+
+    static void Load(TestMuzzles& self, platform::FieldReader& fields) {
+        fields.ReadRecord("shootDetails", [&](platform::FieldReader& record) {
+            record.Require("kick", self.kick);
+            record.Read("root", self.clipRoot);
+        });
+        fields.ReadRecords("muzzles", self.muzzles, [](platform::FieldReader& record, Muzzle& muzzle) {
+            record.Require("point", muzzle.point);
+            record.Read("silencer", muzzle.silencer);
+        });
+    }
+};
+
+class NestedRecordTest : public PlatformTest {
+protected:
+    NestedRecordTest() {
+        engine->Registry().Register<TestMuzzles>("TestMuzzles", &TestMuzzles::Load);
+    }
+};
+
+TEST_F(NestedRecordTest, RecordsAndArraysOfRecordsReadTheirFieldsAndReferences) {
+    SceneObject& gun = engine->Instantiate(Inline(R"({"name": "Gun", "components": [{"type": "TestMuzzles",
+        "shootDetails": {"kick": 0.25, "root": "@Body"},
+        "muzzles": [{"point": "@Body/Brake"}, {"point": "@Body/Silencer", "silencer": true}]}],
+        "children": [{"name": "Body", "children": [{"name": "Brake"}, {"name": "Silencer"}]}]})"));
+    const TestMuzzles& muzzles = *gun.GetComponent<TestMuzzles>();
+    EXPECT_FLOAT_EQ(muzzles.kick, 0.25f);
+    EXPECT_EQ(muzzles.clipRoot.Get(), gun.Find("Body"));
+    ASSERT_EQ(muzzles.muzzles.size(), 2u);
+    EXPECT_EQ(muzzles.muzzles[0].point.Get(), gun.Find("Body/Brake"));
+    EXPECT_FALSE(muzzles.muzzles[0].silencer);
+    EXPECT_EQ(muzzles.muzzles[1].point.Get(), gun.Find("Body/Silencer"));
+    EXPECT_TRUE(muzzles.muzzles[1].silencer);
+}
+
+TEST_F(NestedRecordTest, BadRecordsNameTheirPlace) {
+    struct Case {
+        const char* fields;
+        const char* pointer;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {R"("shootDetails": {"kick": 1, "kik": 2})", "/components/0/shootDetails/kik", "unknown field"},
+        {R"("shootDetails": {})", "/components/0/shootDetails/kick", "missing required field"},
+        {R"("shootDetails": 3)", "/components/0/shootDetails", "expected an object"},
+        {R"("muzzles": [{"point": "@Nowhere"}])", "/components/0/muzzles/0/point", "no object 'Nowhere'"},
+        {R"("muzzles": [4])", "/components/0/muzzles/0", "expected an object"},
+    };
+    for (const Case& c : cases) {
+        const std::string text =
+            std::string(R"({"name": "Gun", "components": [{"type": "TestMuzzles", )") + c.fields + "}]}";
+        try {
+            engine->Instantiate(Inline(text.c_str()));
+            ADD_FAILURE() << "no error for " << c.fields;
+        } catch (const ContentError& error) {
+            EXPECT_EQ(error.Pointer(), c.pointer) << c.fields;
+            EXPECT_THAT(error.Problem(), HasSubstr(c.problem)) << c.fields;
+        }
+        EXPECT_EQ(engine->Find("Gun"), nullptr) << c.fields;
+    }
+}
+
+} // namespace
