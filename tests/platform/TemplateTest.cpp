@@ -113,6 +113,9 @@ struct BadContent {
     const char* faultyFile = nullptr; // where the fault is, when not in `file` itself
 };
 
+// Names the case by its file in test output.
+void PrintTo(const BadContent& content, std::ostream* out) { *out << content.file; }
+
 class BadTemplateTest : public TemplateTest, public ::testing::WithParamInterface<BadContent> {};
 
 TEST_P(BadTemplateTest, BadContentFailsWithFilePointerAndProblemAndLeavesNothingBehind) {
