@@ -1,7 +1,12 @@
 // Feeds any bytes to the preferences store as its file. Besides crashes and undefined behaviour, it stops
 // on a broken promise: what the store reads from a damaged file is written back at once, so the next
 // opening reads the very same values without a report, and a value set then sticks.
+//
+// Every line of the file carries a checksum, which random changes almost never match; so when the first
+// byte is odd, the rest is taken as lines that get their checksums added, and the changes reach the
+// reading of the lines themselves.
 
+#include "platform/Checksum.h"
 #include "platform/DataFolder.h"
 #include "platform/DebugLog.h"
 #include "platform/Preferences.h"
@@ -20,11 +25,26 @@ void Fail(const char* what, const platform::DebugLog& log) {
     std::abort();
 }
 
+std::string Sealed(std::string_view lines) {
+    std::string file;
+    for (std::size_t start = 0; start <= lines.size();) {
+        std::size_t end = lines.find('\n', start);
+        if (end == std::string_view::npos) end = lines.size();
+        const std::string_view body = lines.substr(start, end - start);
+        char check[9];
+        std::snprintf(check, sizeof check, "%08x", platform::Crc32(body));
+        file.append(body).append(",\"check\":\"").append(check).append("\"}\n");
+        start = end + 1;
+    }
+    return file;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
     SimulatedFileSystem disk;
-    disk.Put("/device/data/preferences.json", std::string(reinterpret_cast<const char*>(data), size));
+    disk.Put("/device/data/preferences.json", size > 0 && (data[0] & 1) ? Sealed(input.substr(1)) : std::string(input));
     platform::DataFolder folder(disk, "/device/data");
     platform::DebugLog log;
     log.SetEcho(false);

@@ -5,6 +5,7 @@
 #include "platform/DataFolder.h"
 #include "platform/DebugLog.h"
 #include "platform/Engine.h"
+#include "platform/Error.h"
 #include "platform/Preferences.h"
 #include "platform/Utf8.h"
 
@@ -214,6 +215,12 @@ DataManager::DataFile* DataManager::FileAt(const std::string& path) {
     return nullptr;
 }
 
+DataManager::DataFile& DataManager::FileOf(const KeyValueWithDetails& entry) {
+    DataFile* file = FileAt(entry.filePath);
+    if (!file) throw platform::Error("Data store: \"" + entry.key + "\" is indexed in a file that is not loaded");
+    return *file;
+}
+
 std::string DataManager::FullPath(std::string_view name) const { return folderPath + "/" + std::string(name); }
 
 bool DataManager::WriteFile(const DataFile& file, bool& newBytesInPlace) {
@@ -240,7 +247,7 @@ bool DataManager::Store(std::string_view keyText, std::string value) {
 
     if (const auto found = keyValueDict.find(key); found != keyValueDict.end()) {
         KeyValueWithDetails& entry = found->second;
-        DataFile& file = *FileAt(entry.filePath);
+        DataFile& file = FileOf(entry);
         std::string& line = file.lines[static_cast<std::size_t>(entry.lineNo)];
         std::string oldLine = std::exchange(line, ToLine({key, value}));
         std::string oldValue = std::exchange(entry.value, std::move(value));
@@ -316,10 +323,10 @@ void DataManager::Forget(std::string_view keyText) {
     std::lock_guard lock(lockObj);
     const auto found = keyValueDict.find(keyText);
     if (found == keyValueDict.end()) return;
+    DataFile& file = FileOf(found->second);
     const std::string path = found->second.filePath;
     const std::size_t removed = static_cast<std::size_t>(found->second.lineNo);
     keyValueDict.erase(found);
-    DataFile& file = *FileAt(path);
     file.lines.erase(file.lines.begin() + static_cast<std::ptrdiff_t>(removed));
     // Every later line moves up by one. Only the entries indexed at those lines move: a later line with a
     // key indexed elsewhere (an earlier duplicate won) leaves that entry alone.
@@ -403,6 +410,9 @@ void DataManager::Load() {
                       "Data store: " + path + " was missing from the data file registry; reading it");
     }
 
+    std::size_t lines = 0;
+    for (const DataFile& file : keyStringsForFileDict) lines += file.lines.size();
+    keyValueDict.reserve(lines);
     for (DataFile& file : keyStringsForFileDict) {
         std::vector<std::string> kept;
         kept.reserve(file.lines.size());

@@ -91,6 +91,7 @@ private:
     void Forget(std::string_view key);
     const KeyValueWithDetails* Find(std::string_view key) const;
     DataFile* FileAt(const std::string& path);
+    DataFile& FileOf(const KeyValueWithDetails& entry);
     std::string FullPath(std::string_view name) const;
     bool WriteFile(const DataFile& file, bool& newBytesInPlace);
     bool WriteRegistry(std::string_view why);

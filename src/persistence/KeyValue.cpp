@@ -178,12 +178,13 @@ std::optional<FilePaths> ParseFilePaths(std::string_view json, std::string* prob
     if (list == root.end() || !list->is_array()) return fail("expected a list \"filePtahs\"");
     FilePaths paths;
     std::string skipped;
-    for (std::size_t i = 0; i < list->size(); ++i) {
-        const Json& path = (*list)[i];
+    std::size_t index = 0;
+    for (const Json& path : list.value()) {
         if (path.is_string())
             paths.filePtahs.push_back(path.get<std::string>());
         else
-            skipped += (skipped.empty() ? "" : ", ") + ("/filePtahs/" + std::to_string(i));
+            skipped += (skipped.empty() ? "" : ", ") + ("/filePtahs/" + std::to_string(index));
+        ++index;
     }
     if (!skipped.empty() && problem) *problem = "not a text: " + skipped;
     return paths;

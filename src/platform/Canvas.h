@@ -17,8 +17,9 @@ struct CanvasVertex {
 };
 
 enum class BlendMode {
-    Alpha,   // covers what is below by the colour's opacity
-    Additive // adds light (muzzle flashes, sparks)
+    Alpha,    // covers what is below by the colour's opacity
+    Additive, // adds light (muzzle flashes, sparks)
+    Opaque    // replaces what is below: for what has no transparency, and cheaper to draw
 };
 
 // Where drawing goes: the window, or pixels in memory for headless frames. The scene's drawing is the same

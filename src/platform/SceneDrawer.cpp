@@ -16,6 +16,13 @@
 namespace platform {
 
 namespace {
+void FillRectangle(Canvas& canvas, glm::vec2 origin, glm::vec2 size, glm::vec4 color) {
+    const CanvasVertex corners[4] = {{origin, color}, {origin + glm::vec2(size.x, 0), color}, {origin + size, color},
+                                     {origin + glm::vec2(0, size.y), color}};
+    const CanvasVertex triangles[6] = {corners[0], corners[1], corners[2], corners[0], corners[2], corners[3]};
+    canvas.DrawTriangles(triangles, nullptr, BlendMode::Alpha);
+}
+
 struct Collector {
     glm::vec3 cameraPosition;
     glm::vec3 cameraForward;
@@ -67,26 +74,33 @@ void SceneDrawer::CollectDrawOrder(Engine& engine, const Camera& camera, std::ve
 
 void SceneDrawer::Draw(Engine& engine, Canvas& canvas) {
     _stats = {};
-    Graphics& graphics = engine.Graphics();
     const glm::vec2 canvasSize(canvas.Size());
     const Letterbox letterbox(glm::vec2(engine.ScreenSize()), canvasSize);
     const glm::vec2 origin = letterbox.Origin();
     const glm::vec2 size = letterbox.Size();
-    const glm::vec4 background = graphics.BackgroundColor();
+    const glm::vec4 background = engine.Graphics().BackgroundColor();
     const bool bars = origin.x >= 0.5f || origin.y >= 0.5f;
     canvas.Clear(bars ? glm::vec4(0, 0, 0, 1) : background);
-    if (bars) {
-        const CanvasVertex corners[4] = {{origin, background}, {origin + glm::vec2(size.x, 0), background},
-                                         {origin + size, background}, {origin + glm::vec2(0, size.y), background}};
-        const CanvasVertex screen[6] = {corners[0], corners[1], corners[2], corners[0], corners[2], corners[3]};
-        canvas.DrawTriangles(screen, nullptr, BlendMode::Alpha);
-    }
+    if (bars) FillRectangle(canvas, origin, size, background);
 
-    const Camera* camera = Camera::Main();
-    if (!camera) return;
-    CollectDrawOrder(engine, *camera, _items);
-    DrawContext context{graphics, *camera};
-    Painter painter(canvas, camera->ProjectionMatrix() * camera->ViewMatrix(), origin, size);
+    if (const Camera* camera = Camera::Main()) DrawThrough(*camera, engine, canvas, origin, size);
+
+    // The bars go on last, over whatever reached past the screen's edges.
+    if (!bars) return;
+    const glm::vec4 black(0, 0, 0, 1);
+    if (origin.y >= 0.5f) {
+        FillRectangle(canvas, {0, 0}, {canvasSize.x, origin.y}, black);
+        FillRectangle(canvas, {0, origin.y + size.y}, {canvasSize.x, canvasSize.y - origin.y - size.y}, black);
+    } else {
+        FillRectangle(canvas, {0, 0}, {origin.x, canvasSize.y}, black);
+        FillRectangle(canvas, {origin.x + size.x, 0}, {canvasSize.x - origin.x - size.x, canvasSize.y}, black);
+    }
+}
+
+void SceneDrawer::DrawThrough(const Camera& camera, Engine& engine, Canvas& canvas, glm::vec2 origin, glm::vec2 size) {
+    CollectDrawOrder(engine, camera, _items);
+    DrawContext context{engine.Graphics(), camera};
+    Painter painter(canvas, camera.ProjectionMatrix() * camera.ViewMatrix(), origin, size);
     for (const DrawItem& item : _items) {
         if (item.renderer) {
             painter.SetTransform(item.renderer->Transform().LocalToWorld());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <glm/glm.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -42,6 +44,8 @@ public:
     const Stats& LastFrame() const { return _stats; }
 
 private:
+    void DrawThrough(const Camera& camera, Engine& engine, Canvas& canvas, glm::vec2 origin, glm::vec2 size);
+
     std::vector<DrawItem> _items;
     Stats _stats;
 };

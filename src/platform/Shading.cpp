@@ -48,19 +48,26 @@ glm::vec4 SurfaceColor(const Material& material, glm::vec2 localPoint) {
     return material.Color() * texel;
 }
 
-Image BakeSurface(const Material& material, glm::vec2 origin, glm::vec2 size, float texelsPerUnit, int maxTexels) {
+Image BakeSurface(const Material& material, const SurfaceLook& look, glm::vec2 origin, glm::vec2 size, float texelsPerUnit,
+                  int maxTexels, bool& opaque) {
     auto texels = [&](float extent) {
         return std::clamp(static_cast<int>(std::ceil(extent * texelsPerUnit)), 1, std::max(1, maxTexels));
     };
     Image image(texels(size.x), texels(size.y));
-    for (int y = 0; y < image.height; ++y)
+    opaque = true;
+    for (int y = 0; y < image.height; ++y) {
+        // Rows run from the top of the rectangle down.
+        const float up = 1.f - (static_cast<float>(y) + 0.5f) / static_cast<float>(image.height);
+        const float shade = glm::mix(look.bottomShade, look.topShade, up);
         for (int x = 0; x < image.width; ++x) {
-            // Rows run from the top of the rectangle down.
-            const glm::vec2 at(origin.x + (static_cast<float>(x) + 0.5f) / static_cast<float>(image.width) * size.x,
-                               origin.y + size.y - (static_cast<float>(y) + 0.5f) / static_cast<float>(image.height) * size.y);
-            const glm::vec4 color = glm::clamp(SurfaceColor(material, at), glm::vec4(0.f), glm::vec4(1.f));
-            image.Set(x, y, glm::u8vec4(glm::round(color * 255.f)));
+            const glm::vec2 at(origin.x + (static_cast<float>(x) + 0.5f) / static_cast<float>(image.width) * size.x, origin.y + up * size.y);
+            glm::vec4 color = SurfaceColor(material, at);
+            color = glm::clamp(glm::vec4(glm::vec3(color) * shade, color.a), glm::vec4(0.f), glm::vec4(1.f));
+            const glm::u8vec4 pixel(glm::round(color * 255.f));
+            opaque = opaque && pixel.a == 255;
+            image.Set(x, y, pixel);
         }
+    }
     return image;
 }
 

@@ -30,9 +30,14 @@ float SurfaceTileSize(const Material& material);
 // Without a texture with pixels: "_Color", or for camouflage the black tint times "_Color".
 glm::vec4 SurfaceColor(const Material& material, glm::vec2 localPoint);
 
+struct SurfaceLook;
+
 // The surface over a rectangle of the local plane (from `origin`, `size` units, y up) as pixels, about
-// `texelsPerUnit` to the unit and at most `maxTexels` each way.
-Image BakeSurface(const Material& material, glm::vec2 origin, glm::vec2 size, float texelsPerUnit, int maxTexels);
+// `texelsPerUnit` to the unit and at most `maxTexels` each way, shaded from the rectangle's bottom to its
+// top as `look` says (so that the pixels are drawn as they are, which the software renderer does
+// fastest). `opaque` tells whether every pixel came out fully opaque.
+Image BakeSurface(const Material& material, const SurfaceLook& look, glm::vec2 origin, glm::vec2 size, float texelsPerUnit,
+                  int maxTexels, bool& opaque);
 
 // How a finish shades a flat shape. The shades multiply the surface colour at the shape's top and bottom
 // (in its own y), the streak is a band of light across it, the outline runs along its inside edge.

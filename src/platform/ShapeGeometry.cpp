@@ -48,6 +48,26 @@ std::vector<glm::vec2> Triangulate(std::span<const glm::vec2> outline) {
     return triangles;
 }
 
+std::vector<glm::vec2> StripConvex(std::span<const glm::vec2> outline) {
+    std::vector<glm::vec2> triangles;
+    const std::size_t n = outline.size();
+    if (n < 3) return triangles;
+    triangles.reserve((n - 2) * 3);
+    triangles.insert(triangles.end(), {outline[0], outline[1], outline[n - 1]});
+    // Two walkers leave the first corner, one each way round, and take turns stepping on until they meet.
+    std::size_t left = 1, right = n - 1;
+    for (bool leftTurn = true; right - left >= 2; leftTurn = !leftTurn) {
+        if (leftTurn) {
+            triangles.insert(triangles.end(), {outline[left], outline[left + 1], outline[right]});
+            ++left;
+        } else {
+            triangles.insert(triangles.end(), {outline[left], outline[right - 1], outline[right]});
+            --right;
+        }
+    }
+    return triangles;
+}
+
 float TwiceSignedArea(std::span<const glm::vec2> outline) {
     float twice = 0;
     for (std::size_t i = 0; i < outline.size(); ++i) {

@@ -17,6 +17,11 @@ std::vector<glm::vec2> CircleOutline(glm::vec2 centre, float radius, int segment
 // the outline encloses no area or its edges cross.
 std::vector<glm::vec2> Triangulate(std::span<const glm::vec2> outline);
 
+// A convex counter-clockwise outline as a strip of triangles zig-zagging from its first corner to the far
+// side. Unlike a fan from one corner, no triangle spans the whole shape (rasterisers that scan each
+// triangle's bounding box thank it).
+std::vector<glm::vec2> StripConvex(std::span<const glm::vec2> outline);
+
 // Twice the enclosed area, positive for a counter-clockwise outline.
 float TwiceSignedArea(std::span<const glm::vec2> outline);
 

@@ -13,12 +13,13 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
 namespace {
-constexpr int CircleSegments = 64;
-constexpr int CornerSegments = 10;
+constexpr int CircleSegments = 40;
+constexpr int CornerSegments = 6;
 // Baked patterns stay below this many texels each way.
 constexpr int MaxSurfaceTexels = 512;
 // Where the streak of light is brightest, as a fraction of its band from the bottom.
@@ -67,8 +68,7 @@ void ShapeRenderer::Build() const {
         _outline = CircleOutline(_offset, _radius, CircleSegments);
         break;
     }
-    if (_shape != ShapeKind::Polygon && TwiceSignedArea(_outline) > 0)
-        for (std::size_t i = 1; i + 1 < _outline.size(); ++i) _triangles.insert(_triangles.end(), {_outline[0], _outline[i], _outline[i + 1]});
+    if (_shape != ShapeKind::Polygon && TwiceSignedArea(_outline) > 0) _triangles = StripConvex(_outline);
     _min = _max = _outline.empty() ? _offset : _outline[0];
     for (glm::vec2 point : _outline) {
         _min = glm::min(_min, point);
@@ -98,18 +98,23 @@ glm::vec2 ShapeRenderer::BoundsMax() const {
     return _max;
 }
 
-const Texture* ShapeRenderer::Surface(const platform::Material& material, DrawContext& context) {
+const Texture* ShapeRenderer::Surface(const platform::Material& material, const SurfaceLook& look, DrawContext& context,
+                                      float pixelsPerUnit) {
     const std::shared_ptr<Texture>& pattern = SurfaceTexture(material);
     if (!pattern || !context.graphics.EnsurePixels(*pattern)) return nullptr;
-    const std::uint64_t key[3] = {material.Serial(), pattern->Serial(), _geometrySerial};
-    if (!_surface || !std::equal(key, key + 3, _surfaceKey)) {
-        const float texelsPerUnit = static_cast<float>(pattern->Width()) / SurfaceTileSize(material);
-        Image pixels = BakeSurface(material, _min, _max - _min, texelsPerUnit, MaxSurfaceTexels);
+    // As fine as the screen shows it (the canvas may not smooth it), in steps of half again so that a
+    // zoom does not bake it every frame; never coarser than the pattern's own texels.
+    const float patternDensity = static_cast<float>(pattern->Width()) / SurfaceTileSize(material);
+    const auto step = static_cast<std::uint64_t>(std::ceil(std::log(std::max(pixelsPerUnit, 1.f)) / std::log(1.5f)));
+    const float texelsPerUnit = std::max(patternDensity, std::pow(1.5f, static_cast<float>(step)));
+    const std::uint64_t key[4] = {material.Serial(), pattern->Serial(), _geometrySerial, step};
+    if (!_surface || !std::equal(key, key + 4, _surfaceKey)) {
+        Image pixels = BakeSurface(material, look, _min, _max - _min, texelsPerUnit, MaxSurfaceTexels, _surfaceOpaque);
         if (_surface)
             _surface->SetPixels(std::move(pixels));
         else
             _surface = std::make_shared<Texture>(Name() + " surface", std::move(pixels));
-        std::copy(key, key + 3, _surfaceKey);
+        std::copy(key, key + 4, _surfaceKey);
     }
     return _surface.get();
 }
@@ -120,14 +125,14 @@ void ShapeRenderer::Draw(Painter& painter, DrawContext& context) {
     Build();
     if (_triangles.empty()) return;
     const SurfaceLook look = LookOf(*material);
-    const Texture* surface = Surface(*material, context);
-    // With a baked pattern the vertex colours only shade it.
-    const glm::vec4 base = surface ? glm::vec4(1.f) : SurfaceColor(*material, glm::vec2(0.f));
+    const Texture* surface = Surface(*material, look, context, painter.PixelsPerUnit(_min + (_max - _min) * 0.5f));
     const glm::vec2 extent = glm::max(_max - _min, glm::vec2(1e-6f));
 
-    painter.Use(surface);
+    // A baked pattern carries its shading and is drawn as it is; a plain colour is shaded corner by corner.
+    const glm::vec4 base = surface ? glm::vec4(1.f) : SurfaceColor(*material, glm::vec2(0.f));
+    painter.Use(surface, surface && _surfaceOpaque ? BlendMode::Opaque : BlendMode::Alpha);
     auto corner = [&](glm::vec2 point) {
-        const float shade = glm::mix(look.bottomShade, look.topShade, (point.y - _min.y) / extent.y);
+        const float shade = surface ? 1.f : glm::mix(look.bottomShade, look.topShade, (point.y - _min.y) / extent.y);
         return LocalVertex{point, glm::vec4(glm::vec3(base) * shade, base.a), {(point.x - _min.x) / extent.x, (_max.y - point.y) / extent.y}};
     };
     for (std::size_t i = 0; i + 2 < _triangles.size(); i += 3)

@@ -12,6 +12,7 @@ namespace platform {
 
 class ComponentRegistry;
 class Texture;
+struct SurfaceLook;
 
 enum class ShapeKind { Polygon, RoundedRectangle, Circle };
 
@@ -56,8 +57,9 @@ public:
 private:
     void Changed() { _geometryReady = false; }
     void Build() const;
-    // The material's pattern over the shape, made again when the material, its pattern or the shape change.
-    const Texture* Surface(const platform::Material& material, DrawContext& context);
+    // The material's pattern over the shape, made again when the material, its pattern, the shape or (much)
+    // its size on the screen change.
+    const Texture* Surface(const platform::Material& material, const SurfaceLook& look, DrawContext& context, float pixelsPerUnit);
 
     ShapeKind _shape = ShapeKind::RoundedRectangle;
     std::vector<glm::vec2> _points;
@@ -75,7 +77,8 @@ private:
     mutable glm::vec2 _max{0.f};
 
     std::shared_ptr<Texture> _surface;
-    std::uint64_t _surfaceKey[3] = {0, 0, 0}; // material, pattern and geometry serials it was made from
+    std::uint64_t _surfaceKey[4] = {0, 0, 0, 0}; // material, pattern and geometry serials, and texel density
+    bool _surfaceOpaque = false;
     std::vector<glm::vec2> _scratch;
 };
 

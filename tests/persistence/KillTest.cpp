@@ -89,6 +89,54 @@ struct Expected {
     void MayHaveLanded(std::int64_t value) { slots[SlotKey(value)].values.insert(value); }
 };
 
+// Opens both stores as the game's next start does and says what is wrong, or "". Nothing is allowed in
+// the log above an info line: no damaged file, no lost registry.
+std::string CheckStores(const std::filesystem::path& folder, const Expected& expected, int seedLines) {
+    platform::Engine engine(Options(folder));
+    RegisterGame(engine);
+    if (!DataManager::Instance()) return "no data store";
+    for (const auto& [slot, allowed] : expected.slots) {
+        if (!allowed.Allows(engine.Prefs().HasKey(slot), engine.Prefs().GetInt(slot, -1)))
+            return slot + " holds " + std::to_string(engine.Prefs().GetInt(slot, -1)) + " in the preferences";
+        if (!allowed.Allows(DataManager::HasKey(slot), DataManager::GetInt(slot, -1)))
+            return slot + " holds " + std::to_string(DataManager::GetInt(slot, -1)) + " in the data store";
+    }
+    for (const std::int64_t value : expected.added)
+        if (DataManager::GetInt(Added(value), -1) != value) return Added(value) + " is lost";
+    if (seedLines > 0 && DataManager::GetInt("seed" + std::to_string(seedLines - 1), -1) != seedLines - 1)
+        return "the first file lost its entries";
+    if (engine.Log().CountAtLeast(platform::LogLevel::Warning) > 0) return "reported: " + engine.Log().Entries().front().message;
+    return "";
+}
+
+// The check runs in a process of its own, so that this one stays small and quick to fork.
+std::string CheckInAnotherProcess(const std::filesystem::path& folder, const Expected& expected, int seedLines) {
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0) return "no pipe";
+    const pid_t checker = ::fork();
+    if (checker < 0) return "no fork";
+    if (checker == 0) {
+        ::close(pipe[0]);
+        std::string problem;
+        try {
+            problem = CheckStores(folder, expected, seedLines);
+        } catch (const std::exception& error) {
+            problem = std::string("error: ") + error.what();
+        }
+        if (!problem.empty() && ::write(pipe[1], problem.data(), problem.size()) < 0) ::_exit(3);
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    std::string problem;
+    char buffer[512];
+    for (ssize_t count; (count = ::read(pipe[0], buffer, sizeof buffer)) > 0;) problem.append(buffer, static_cast<std::size_t>(count));
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(checker, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) problem += " (the check ended abnormally)";
+    return problem;
+}
+
 struct Totals {
     int kills = 0;
     int acknowledged = 0;
@@ -164,21 +212,8 @@ void KillRepeatedly(int rounds, int seedLines, Totals& totals) {
         totals.acknowledged += static_cast<int>(acks.size());
         totals.killedWhileWriting += !acks.empty();
 
-        // Open both stores as the game's next start does.
-        platform::Engine engine(Options(folder.Path()));
-        RegisterGame(engine);
-        ASSERT_NE(DataManager::Instance(), nullptr);
-        for (const auto& [slot, allowed] : expected.slots) {
-            ASSERT_TRUE(allowed.Allows(engine.Prefs().HasKey(slot), engine.Prefs().GetInt(slot, -1)))
-                << slot << " holds " << engine.Prefs().GetInt(slot, -1) << " in the preferences";
-            ASSERT_TRUE(allowed.Allows(DataManager::HasKey(slot), DataManager::GetInt(slot, -1)))
-                << slot << " holds " << DataManager::GetInt(slot, -1) << " in the data store";
-        }
-        for (const std::int64_t value : expected.added) ASSERT_EQ(DataManager::GetInt(Added(value), -1), value) << Added(value);
-        if (seedLines > 0) {
-            ASSERT_EQ(DataManager::GetInt("seed" + std::to_string(seedLines - 1), -1), seedLines - 1);
-        }
-        ASSERT_EQ(engine.Log().CountAtLeast(platform::LogLevel::Warning), 0u) << engine.Log().Entries().front().message;
+        const std::string problem = CheckInAnotherProcess(folder.Path(), expected, seedLines);
+        ASSERT_EQ(problem, "");
     }
 
     // Nothing was ever set aside, and the writes went past the files there were.
@@ -194,7 +229,7 @@ TEST(KillTest, AcknowledgedValuesSurviveEveryKill) {
     const int nearlyFullRounds = std::max(1, rounds / 10);
     Totals totals;
     KillRepeatedly(rounds - nearlyFullRounds, 0, totals);
-    KillRepeatedly(nearlyFullRounds, DataManager::maxLinePerFile - 10, totals);
+    KillRepeatedly(nearlyFullRounds, DataManager::maxLinePerFile - 4, totals);
     EXPECT_EQ(totals.kills, rounds);
     EXPECT_GE(totals.killedWhileWriting, rounds / 2);
     std::printf("kill test: %d kills, %d acknowledged writes, %d kills after the first acknowledgement\n", totals.kills,

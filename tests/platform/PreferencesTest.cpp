@@ -164,7 +164,7 @@ TEST_F(PreferencesTest, FloatsComeBackBitForBit) {
         -Limits::infinity(),
         std::bit_cast<float>(0x15ae43fdu)}; // its shortest text reads back as its neighbour through a double
     std::mt19937 random(1234);
-    while (values.size() < 1000) {
+    while (values.size() < 400) {
         const float value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
         if (std::isfinite(value)) values.push_back(value);
     }

@@ -46,6 +46,11 @@ TEST(ShapeGeometry, TrianglesCoverOutlinesExactly) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(TwiceSignedArea(c.outline) > 0, c.counterClockwise);
         EXPECT_NEAR(TrianglesArea(Triangulate(c.outline)), c.area, c.area * 2e-3f);
+        if (c.counterClockwise && c.name != "rifle") {
+            const std::vector<glm::vec2> strip = StripConvex(c.outline);
+            EXPECT_EQ(strip.size(), (c.outline.size() - 2) * 3);
+            EXPECT_NEAR(TrianglesArea(strip), c.area, c.area * 2e-3f);
+        }
     }
 }
 

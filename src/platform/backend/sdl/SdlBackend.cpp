@@ -58,19 +58,17 @@ void SdlBackend::Detach() {
     _engine = nullptr;
 }
 
-void SdlBackend::WindowResized() {
-    if (!_input || !_engine) return;
-    int width = 0, height = 0;
-    SDL_GetWindowSize(_window, &width, &height);
-    _input->SetWindowSize(glm::vec2(width, height));
-}
-
 bool SdlBackend::PumpEvents() {
+    if (_input && _engine) {
+        // The window may have been resized, or the game's screen changed, since the last frame.
+        int width = 0, height = 0;
+        SDL_GetWindowSize(_window, &width, &height);
+        _input->SetSizes(glm::vec2(_engine->ScreenSize()), glm::vec2(width, height));
+    }
     bool running = true;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) running = false;
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) WindowResized();
         if (_input) _input->Handle(event);
     }
     if (_input) _input->BeginFrame();

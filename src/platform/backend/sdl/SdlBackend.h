@@ -49,8 +49,6 @@ public:
     static std::string PerUserDataFolder();
 
 private:
-    void WindowResized();
-
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
     std::unique_ptr<SdlCanvas> _canvas;

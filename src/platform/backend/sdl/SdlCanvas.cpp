@@ -14,7 +14,14 @@ constexpr std::uint64_t UnusedFrames = 120;
 
 Uint8 Channel(float value) { return static_cast<Uint8>(std::lround(std::clamp(value, 0.f, 1.f) * 255.f)); }
 
-SDL_BlendMode SdlBlend(BlendMode blend) { return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
+SDL_BlendMode SdlBlend(BlendMode blend) {
+    switch (blend) {
+    case BlendMode::Additive: return SDL_BLENDMODE_ADD;
+    case BlendMode::Opaque: return SDL_BLENDMODE_NONE;
+    case BlendMode::Alpha: break;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
 } // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer) : _renderer(renderer) {

@@ -15,9 +15,11 @@ constexpr float MinimumHalfSpread = 20.f;
 SdlInput::SdlInput(Input& input, glm::vec2 gameSize, glm::vec2 windowSize)
     : _input(input), _gameSize(gameSize), _windowSize(windowSize), _box(gameSize, windowSize) {}
 
-void SdlInput::SetWindowSize(glm::vec2 windowSize) {
+void SdlInput::SetSizes(glm::vec2 gameSize, glm::vec2 windowSize) {
+    if (gameSize == _gameSize && windowSize == _windowSize) return;
+    _gameSize = gameSize;
     _windowSize = windowSize;
-    _box = Letterbox(_gameSize, windowSize);
+    _box = Letterbox(gameSize, windowSize);
 }
 
 void SdlInput::PlacePinch(glm::vec2 mouse) {

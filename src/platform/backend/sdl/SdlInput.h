@@ -36,8 +36,9 @@ public:
 
     SdlInput(Input& input, glm::vec2 gameSize, glm::vec2 windowSize);
 
-    // The window's size in its own points (what mouse events are measured in).
-    void SetWindowSize(glm::vec2 windowSize);
+    // The game's screen in pixels, and the window's size in its own points (what mouse events are
+    // measured in).
+    void SetSizes(glm::vec2 gameSize, glm::vec2 windowSize);
     const Letterbox& Box() const { return _box; }
 
     // One window event; false when it is nothing for the input.
