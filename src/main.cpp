@@ -1,6 +1,9 @@
 #include "app/CommandLine.h"
 #include "app/GameSetup.h"
+#include "app/ReplayRunner.h"
 #include "platform/Engine.h"
+#include "platform/backend/headless/ScriptedInput.h"
+#include "platform/backend/sdl/OffscreenFrame.h"
 #include "platform/backend/sdl/SdlBackend.h"
 
 #include <cstdlib>
@@ -19,13 +22,30 @@ std::filesystem::path ChooseDataFolder(const CommandLine& line) {
     return platform::SdlBackend::PerUserDataFolder();
 }
 
-int Run(const CommandLine& line) {
-    platform::SdlBackend backend("Armory Forge", line.width, line.height, line.headless);
+platform::EngineOptions Options(const CommandLine& line, float fixedFrameTime) {
     platform::EngineOptions options;
     options.dataFolder = ChooseDataFolder(line);
     options.contentFolder = line.contentDir;
-    options.fixedFrameTime = line.headless ? HeadlessFrameTime : 0.f;
-    platform::Engine engine(options);
+    options.fixedFrameTime = fixedFrameTime;
+    return options;
+}
+
+// Plays the recorded input headless and exits: the same runner as the end-to-end tests.
+int Replay(const CommandLine& line) {
+    // A bad replay file fails before anything starts.
+    const platform::ScriptedInput script = platform::ScriptedInput::Load(line.replay);
+    platform::SdlBackend backend("Armory Forge", script.ScreenSize().x, script.ScreenSize().y, true);
+    platform::Engine engine(Options(line, script.FrameTime()));
+    RegisterGame(engine);
+    platform::OffscreenFrame frame(script.ScreenSize());
+    ReplayRunner runner(engine, script, line.Replay(), [&frame](platform::Engine& e) { return frame.Render(e); });
+    runner.Run();
+    return 0;
+}
+
+int Play(const CommandLine& line) {
+    platform::SdlBackend backend("Armory Forge", line.width, line.height, line.headless);
+    platform::Engine engine(Options(line, line.headless ? HeadlessFrameTime : 0.f));
     engine.Clock().SetTargetFrameRate(TargetFrameRate);
     RegisterGame(engine);
     backend.Attach(engine);
@@ -61,7 +81,7 @@ int main(int argc, char** argv) {
             std::cout << CommandLine::Usage();
             return 0;
         }
-        return Run(line);
+        return line.replay.empty() ? Play(line) : Replay(line);
     } catch (const std::exception& error) {
         std::cerr << "armory-forge: " << error.what() << '\n';
         return 1;

@@ -13,6 +13,22 @@ long ParseCount(const std::string& flag, const std::string& text, long minimum) 
                               text + "' (see --help)");
     return value;
 }
+
+// "120:shots/idle.png": a frame and a file.
+ReplayCapture ParseCapture(const std::string& flag, const std::string& text) {
+    const std::size_t colon = text.find(':');
+    const auto fail = [&]() -> ReplayCapture {
+        throw platform::Error(flag + " expects FRAME:PATH (like 120:frame.png), not '" + text + "' (see --help)");
+    };
+    if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return fail();
+    const std::string frame = text.substr(0, colon);
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(frame.data(), frame.data() + frame.size(), value);
+    if (error != std::errc() || end != frame.data() + frame.size()) return fail();
+    return {value, text.substr(colon + 1)};
+}
+
+[[noreturn]] void Refuse(const std::string& problem) { throw platform::Error(problem + " (see --help)"); }
 } // namespace
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
@@ -39,11 +55,41 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
             line.width = static_cast<int>(ParseCount(argument, value(), 320));
         } else if (argument == "--height") {
             line.height = static_cast<int>(ParseCount(argument, value(), 180));
+        } else if (argument == "--replay") {
+            if (!line.replay.empty()) Refuse("--replay is given twice");
+            line.replay = value();
+            if (line.replay.empty()) Refuse("--replay needs a file");
+        } else if (argument == "--screenshot-at") {
+            line.screenshotsAt.push_back(ParseCapture(argument, value()));
+        } else if (argument == "--dump-at") {
+            line.dumpsAt.push_back(ParseCapture(argument, value()));
+        } else if (argument == "--events") {
+            if (!line.events.empty()) Refuse("--events is given twice");
+            line.events = value();
+            if (line.events.empty()) Refuse("--events needs a file");
         } else {
             throw platform::Error("Unknown argument '" + argument + "' (see --help)");
         }
     }
+    if (line.help) return line;
+    if (line.replay.empty()) {
+        if (!line.screenshotsAt.empty()) Refuse("--screenshot-at needs --replay");
+        if (!line.dumpsAt.empty()) Refuse("--dump-at needs --replay");
+        if (!line.events.empty()) Refuse("--events needs --replay");
+    } else if (!line.headless) {
+        Refuse("--replay plays without a window: add --headless");
+    }
     return line;
+}
+
+ReplayOptions CommandLine::Replay() const {
+    ReplayOptions options;
+    options.scene = scene;
+    if (frames) options.frames = static_cast<std::uint64_t>(*frames);
+    options.screenshots = screenshotsAt;
+    options.dumps = dumpsAt;
+    options.events = events;
+    return options;
 }
 
 const char* CommandLine::Usage() {
@@ -54,5 +100,11 @@ const char* CommandLine::Usage() {
            "  --data-dir DIR      keep the player's data in DIR (also ARMORY_FORGE_DATA_DIR)\n"
            "  --content-dir DIR   read the game's content from DIR\n"
            "  --width W --height H  window size (default 1280x720)\n"
-           "  --help              show this text\n";
+           "  --help              show this text\n"
+           "Replays (with --headless):\n"
+           "  --replay FILE       play the recorded input in FILE at its frame time and screen size, then\n"
+           "                      exit (a second after its last step, or after --frames)\n"
+           "  --screenshot-at FRAME:PATH  write frame FRAME (counted from 0) as a PNG; repeatable\n"
+           "  --dump-at FRAME:PATH        write the scene's state after frame FRAME as JSON; repeatable\n"
+           "  --events PATH       write the game's events as JSON lines\n";
 }

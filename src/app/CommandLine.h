@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ReplayRunner.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,7 +18,16 @@ struct CommandLine {
     int width = 1280;
     int height = 720;
 
+    // A headless replay: the input file, and what to write along the way.
+    std::filesystem::path replay;
+    std::vector<ReplayCapture> screenshotsAt; // --screenshot-at FRAME:PATH, in the order given
+    std::vector<ReplayCapture> dumpsAt;       // --dump-at FRAME:PATH
+    std::filesystem::path events;             // --events PATH
+
     // Fails with a message that names the bad argument and points at --help.
     static CommandLine Parse(const std::vector<std::string>& arguments);
     static const char* Usage();
+
+    // What the replay runner is asked to do.
+    ReplayOptions Replay() const;
 };

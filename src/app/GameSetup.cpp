@@ -1,6 +1,7 @@
 #include "app/GameSetup.h"
 
 #include "core/CoreComponents.h"
+#include "gun/GunComponents.h"
 #include "interaction/InteractionComponents.h"
 #include "persistence/PersistenceComponents.h"
 #include "platform/Engine.h"
@@ -8,5 +9,6 @@
 void RegisterGame(platform::Engine& engine) {
     RegisterCoreComponents(engine.Registry());
     RegisterInteractionComponents(engine.Registry());
+    RegisterGunComponents(engine.Registry());
     RegisterPersistenceComponents(engine.Registry());
 }

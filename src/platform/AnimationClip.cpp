@@ -5,6 +5,8 @@
 #include "platform/Error.h"
 #include "platform/FieldReader.h"
 #include "platform/SceneObject.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
 
 #include <nlohmann/json.hpp>
 
@@ -45,6 +47,12 @@ void AnimationCurve::Apply(SceneObject& target, float time) const {
         break;
     case AnimatedProperty::LocalScale: transform.SetLocalScale(merged(transform.LocalScale())); break;
     case AnimatedProperty::Active: target.SetActive(value.x >= 0.5f); break;
+    case AnimatedProperty::Alpha:
+        if (auto* group = target.GetComponent<CanvasGroup>())
+            group->SetAlpha(value.x);
+        else if (auto* graphic = target.GetComponent<Graphic>())
+            graphic->SetAlpha(value.x);
+        break;
     }
 }
 
@@ -86,6 +94,7 @@ struct ClipReader {
             if (!value.is_boolean()) Fail(where, "expected true or false");
             return {glm::vec3(value.get<bool>() ? 1.f : 0.f), glm::bvec3(true)};
         }
+        if (property == AnimatedProperty::Alpha && !value.is_number()) Fail(where, "expected a number");
         if (value.is_number()) {
             if (property == AnimatedProperty::LocalPosition) Fail(where, "expected [x, y] or [x, y, z]");
             const float number = Number(value, where);
@@ -135,6 +144,7 @@ const std::pair<const char*, AnimatedProperty> PropertyNames[] = {
     {"rotation", AnimatedProperty::LocalRotation},
     {"scale", AnimatedProperty::LocalScale},
     {"active", AnimatedProperty::Active},
+    {"alpha", AnimatedProperty::Alpha},
 };
 
 } // namespace
@@ -186,11 +196,11 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& nod
             const auto* property = std::find_if(std::begin(PropertyNames), std::end(PropertyNames),
                                                 [&](const auto& named) { return key == named.first; });
             if (property == std::end(PropertyNames))
-                reader.Fail(here + "/" + key, "unknown field (expected position, rotation, scale or active)");
+                reader.Fail(here + "/" + key, "unknown field (expected position, rotation, scale, active or alpha)");
             clip->AddCurve(reader.Curve(path, property->second, value, here + "/" + key));
             any = true;
         }
-        if (!any) reader.Fail(here, "a curve needs position, rotation, scale or active keys");
+        if (!any) reader.Fail(here, "a curve needs position, rotation, scale, active or alpha keys");
     }
     // An explicit length is kept even when keys run past it: the clip simply ends there.
     if (length > 0) clip->_length = length;

@@ -15,7 +15,8 @@ class FieldReader;
 class SceneObject;
 
 // What a curve of a clip drives on its object.
-enum class AnimatedProperty { LocalPosition, LocalRotation, LocalScale, Active };
+// Alpha fades a UI object: its canvas group's alpha, or else its graphic's colour alpha.
+enum class AnimatedProperty { LocalPosition, LocalRotation, LocalScale, Active, Alpha };
 
 struct AnimationKey {
     float time = 0;
@@ -42,9 +43,10 @@ struct AnimationCurve {
 //   {"name": "Recoil", "length": 0.35, "loop": false, "curves": [
 //     {"path": "Body", "position": [[0, [0, 0]], [0.1, [-0.2, 0.1]]], "rotation": [[0, 0], [0.1, 8]]},
 //     {"path": "Body/Flash", "active": [[0, true], [0.05, false]]},
-//     {"path": "Body/Slide", "scale": [[0, 1], [0.2, [1, 0.5, 1]]]}]}
+//     {"path": "Body/Slide", "scale": [[0, 1], [0.2, [1, 0.5, 1]]]},
+//     {"path": "Panel", "alpha": [[0, 0], [0.2, 1]]}]}
 // Keys are [time, value]: a position is [x, y] or [x, y, z]; a rotation a z angle or [x, y, z] degrees; a
-// scale one uniform number or [x, y] or [x, y, z]; the active flag true or false. All keys of a property
+// scale one uniform number or [x, y] or [x, y, z]; an alpha a number; the active flag true or false. All keys of a property
 // have the same form. The length defaults to the time of the last key.
 class AnimationClip {
 public:

@@ -1,6 +1,7 @@
 #include "platform/Dynamics.h"
 
 #include "platform/Animation.h"
+#include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/ParticleEffect.h"
 #include "platform/Physics2D.h"
@@ -23,6 +24,7 @@ void Dynamics::Advance(float deltaTime) {
     StepPhysics(deltaTime);
     const std::uint64_t frame = _engine.Clock().FrameCount();
     _animations.ForEach([&](Animation& animation) { animation.Advance(deltaTime, frame); });
+    _animators.ForEach([&](Animator& animator) { animator.Advance(deltaTime, frame); });
     _particleEffects.ForEach([&](ParticleEffect& effect) { effect.Advance(deltaTime); });
 }
 

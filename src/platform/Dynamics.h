@@ -6,6 +6,7 @@
 namespace platform {
 
 class Animation;
+class Animator;
 class Engine;
 class ParticleEffect;
 class Rigidbody2D;
@@ -54,7 +55,7 @@ private:
 // engine calls Advance there) so that LateUpdate and the drawing see the result:
 //   1. rigid bodies, 2D and 3D, in fixed steps taken from the game time that has built up (a frame of a
 //      slowed game takes fewer steps; a step left over waits for the next frame);
-//   2. animation players, which pose the objects under them;
+//   2. animation players, then animation state machines, which pose the objects under them;
 //   3. particle effects, which emit from where they are after that.
 class Dynamics {
 public:
@@ -73,6 +74,7 @@ public:
     void Advance(float deltaTime);
 
     LiveList<Animation>& Animations() { return _animations; }
+    LiveList<Animator>& Animators() { return _animators; }
     LiveList<ParticleEffect>& ParticleEffects() { return _particleEffects; }
     LiveList<Rigidbody2D>& Bodies2D() { return _bodies2D; }
 
@@ -84,6 +86,7 @@ private:
     double _unsteppedTime = 0;
     std::uint64_t _fixedSteps = 0;
     LiveList<Animation> _animations;
+    LiveList<Animator> _animators;
     LiveList<ParticleEffect> _particleEffects;
     LiveList<Rigidbody2D> _bodies2D;
 };

@@ -5,6 +5,7 @@
 #include "platform/ContentLibrary.h"
 #include "platform/DebugLog.h"
 #include "platform/Event.h"
+#include "platform/EventJournal.h"
 #include "platform/Input.h"
 #include "platform/ObjectTemplate.h"
 #include "platform/Routine.h"
@@ -90,6 +91,8 @@ public:
     platform::Vibration& Vibration() { return *_vibration; }
     // Materials, textures and the image services that drawing uses.
     platform::Graphics& Graphics() { return *_graphics; }
+    // The game's notable moments (shots, magazine changes, scene loads), for replays and tests.
+    EventJournal& Journal() { return _journal; }
     // The game's screen in pixels (what the cameras project onto); at least 1 x 1.
     glm::ivec2 ScreenSize() const { return _screenSize; }
     void SetScreenSize(glm::ivec2 size);
@@ -163,6 +166,7 @@ private:
     std::unique_ptr<platform::Audio> _audio;
     std::unique_ptr<platform::Vibration> _vibration;
     std::unique_ptr<platform::Graphics> _graphics;
+    EventJournal _journal{*this};
     glm::ivec2 _screenSize{1280, 720};
 
     std::vector<Component*> _components; // every live component, in creation order

@@ -1,6 +1,7 @@
 #include "platform/PlatformComponents.h"
 
 #include "platform/Animation.h"
+#include "platform/Animator.h"
 #include "platform/AudioSource.h"
 #include "platform/Camera.h"
 #include "platform/ComponentRegistry.h"
@@ -12,6 +13,7 @@
 #include "platform/ShapeRenderer.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TextRenderer.h"
+#include "platform/ui/UiComponents.h"
 
 namespace platform {
 
@@ -19,6 +21,7 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
     Camera::Register(registry);
     RegisterPhysics2DComponents(registry);
     Animation::Register(registry);
+    Animator::Register(registry);
     ParticleEffect::Register(registry);
     AudioSource::Register(registry);
     Rigidbody2D::Register(registry);
@@ -27,6 +30,7 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
     SpriteRenderer::Register(registry);
     TextRenderer::Register(registry);
     ParticleRenderer::Register(registry);
+    RegisterUiComponents(registry);
 }
 
 } // namespace platform

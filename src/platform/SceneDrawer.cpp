@@ -9,6 +9,7 @@
 #include "platform/ParticleEffect.h"
 #include "platform/ParticleRenderer.h"
 #include "platform/Renderer.h"
+#include "platform/ui/UiSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,6 +85,8 @@ void SceneDrawer::Draw(Engine& engine, Canvas& canvas) {
     if (bars) FillRectangle(canvas, origin, size, background);
 
     if (const Camera* camera = Camera::Main()) DrawThrough(*camera, engine, canvas, origin, size);
+    // The screen-space UI goes over the world.
+    UiSystem::Draw(engine, canvas, origin, size);
 
     // The bars go on last, over whatever reached past the screen's edges.
     if (!bars) return;

@@ -104,6 +104,7 @@ void SceneManager::Activate(PendingLoad& load) {
     _active = std::move(load.scene);
     load.build->Finish();
     _engine.Log().Info("Scene '" + load.name + "' loaded");
+    _engine.Journal().Record("SceneLoaded", nullptr, {{"scene", load.name}});
     SceneLoaded.Raise(*_active, LoadSceneMode::Single);
     if (load.operation) {
         load.operation->_progress = 1.f;

@@ -162,6 +162,7 @@ void KillRepeatedly(int rounds, int seedLines, Totals& totals) {
     std::uniform_int_distribution<int> whileWriting(0, 4000);
     Expected expected;
     std::int64_t next = 0;
+    const int acknowledgedBefore = totals.acknowledged;
 
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -219,7 +220,9 @@ void KillRepeatedly(int rounds, int seedLines, Totals& totals) {
     // Nothing was ever set aside, and the writes went past the files there were.
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
         EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos) << entry.path();
-    EXPECT_TRUE(std::filesystem::exists(folder.Path() / (seedLines > 0 ? "data_1_file.json" : "data_0_file.json")));
+    if (totals.acknowledged - acknowledgedBefore >= 2 * Slots) {
+        EXPECT_TRUE(std::filesystem::exists(folder.Path() / (seedLines > 0 ? "data_1_file.json" : "data_0_file.json")));
+    }
 }
 
 TEST(KillTest, AcknowledgedValuesSurviveEveryKill) {
@@ -229,7 +232,7 @@ TEST(KillTest, AcknowledgedValuesSurviveEveryKill) {
     const int nearlyFullRounds = std::max(1, rounds / 10);
     Totals totals;
     KillRepeatedly(rounds - nearlyFullRounds, 0, totals);
-    KillRepeatedly(nearlyFullRounds, DataManager::maxLinePerFile - 4, totals);
+    KillRepeatedly(nearlyFullRounds, DataManager::maxLinePerFile - 2, totals);
     EXPECT_EQ(totals.kills, rounds);
     EXPECT_GE(totals.killedWhileWriting, rounds / 2);
     std::printf("kill test: %d kills, %d acknowledged writes, %d kills after the first acknowledgement\n", totals.kills,

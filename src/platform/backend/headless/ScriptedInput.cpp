@@ -159,7 +159,7 @@ ScriptedInput ScriptedInput::Parse(const nlohmann::json& script, const std::stri
 ScriptedInput ScriptedInput::Load(const std::filesystem::path& file) {
     RealFileSystem files;
     IoResult<std::string> text = files.ReadFile(file);
-    if (!text) throw ContentError(file.string(), "", text.Error().message);
+    if (!text) throw ContentError(file.string(), "", text.Error().IsMissing() ? "no such file" : text.Error().message);
     nlohmann::json script = nlohmann::json::parse(text.Value(), nullptr, false);
     if (script.is_discarded()) throw ContentError(file.string(), "", "not valid JSON");
     return Parse(script, file.string());

@@ -2,7 +2,9 @@
 
 #include "platform/Engine.h"
 #include "platform/Error.h"
+#include "platform/Audio.h"
 #include "platform/backend/sdl/OffscreenFrame.h"
+#include "platform/backend/sdl/SdlAudioDevice.h"
 #include "platform/backend/sdl/SdlCanvas.h"
 #include "platform/backend/sdl/SdlInput.h"
 
@@ -46,14 +48,27 @@ SdlBackend::~SdlBackend() {
 }
 
 void SdlBackend::Attach(Engine& engine) {
+    if (_engine) Detach();
     _engine = &engine;
     UseSdlImageServices(engine);
     int width = 0, height = 0;
     SDL_GetWindowSize(_window, &width, &height);
     _input = std::make_unique<SdlInput>(engine.Input(), glm::vec2(engine.ScreenSize()), glm::vec2(width, height));
+    if (_headless) return;
+    std::string problem;
+    if (auto sound = SdlAudioDevice::Open(problem)) {
+        engine.Log().Info("Sound through " + sound->DriverName() + " at " + std::to_string(sound->SampleRate()) + " Hz");
+        engine.Audio().SetDevice(std::move(sound));
+        _soundInstalled = true;
+    } else {
+        engine.Log().Warning("No sound: " + problem + "; the game goes on silent");
+    }
 }
 
 void SdlBackend::Detach() {
+    // SDL's audio stops with the backend: the engine, which may outlive it, goes back to recording.
+    if (_engine && _soundInstalled) _engine->Audio().SetDevice(std::make_unique<RecordingAudioDevice>(_engine->Clock()));
+    _soundInstalled = false;
     _input.reset();
     _engine = nullptr;
 }

@@ -25,8 +25,9 @@ public:
     SdlBackend& operator=(const SdlBackend&) = delete;
 
     // Connects an engine: its input is fed from the window's events and its scene drawn into the window;
-    // its graphics get SDL's image and font services. The engine must be let go (Detach, or the
-    // backend's end) before it ends.
+    // its graphics get SDL's image and font services. With a window its sound plays through SDL (without
+    // a sound output the debug log says so and the engine keeps its recorder; headless it always does).
+    // The engine must be let go (Detach, or the backend's end) before it ends.
     void Attach(Engine& engine);
     void Detach();
 
@@ -56,6 +57,7 @@ private:
     SceneDrawer _drawer;
     Engine* _engine = nullptr;
     bool _headless;
+    bool _soundInstalled = false; // the attached engine plays through SDL's audio
 };
 
 } // namespace platform

@@ -1,0 +1,101 @@
+#include "gun/SafetySwitch.h"
+
+#include "core/SimpleCoroutine.h"
+#include "interaction/TapInteractionDetector.h"
+#include "platform/AudioSource.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/Error.h"
+#include "platform/FieldReader.h"
+
+#include <nlohmann/json.hpp>
+
+void SafetySwitch::SetCurrentSafetyMode(SafetyMode mode) {
+    if (mode == _currentSafetyMode) return;
+    _currentSafetyMode = mode;
+    SafetyModeChanged.Raise(mode);
+}
+
+glm::quat SafetySwitch::GetRotationForMode(SafetyMode mode) const {
+    int index = -1;
+    if (_switchType == ::SwitchType::SingleAndContinues) {
+        if (mode == SafetyMode::Lock || mode == SafetyMode::Continues || mode == SafetyMode::Single)
+            index = static_cast<int>(mode);
+    } else {
+        index = mode == SafetyMode::Lock ? 0 : 1;
+    }
+    if (index < 0 || index >= static_cast<int>(positionPoints.size()) || !positionPoints[index])
+        throw platform::Error("This Safety Mode Doesn't exist");
+    return positionPoints[index]->Transform().Rotation();
+}
+
+void SafetySwitch::SetMode(SafetyMode mode, std::function<void()> onFinished) {
+    const glm::quat target = GetRotationForMode(mode);
+    SimpleCoroutine::Create(&Object(), true)
+        .MoveTowards(
+            Transform().Rotation(), target, [this](glm::quat rotation) { Transform().SetRotation(rotation); },
+            [this, mode, onFinished = std::move(onFinished)] {
+                SetCurrentSafetyMode(mode);
+                if (onFinished) onFinished();
+            },
+            speed);
+}
+
+SafetySwitch::SafetyMode SafetySwitch::NextMode(SafetyMode mode) const {
+    switch (_switchType) {
+    case ::SwitchType::Continues:
+        if (mode == SafetyMode::Lock) return SafetyMode::Continues;
+        if (mode == SafetyMode::Continues) return SafetyMode::Lock;
+        return mode;
+    case ::SwitchType::Single:
+        return mode == SafetyMode::Single ? SafetyMode::Lock : SafetyMode::Single;
+    case ::SwitchType::SingleAndContinues:
+        if (mode == SafetyMode::Lock) return SafetyMode::Continues;
+        if (mode == SafetyMode::Continues) return _clockDirection ? SafetyMode::Single : SafetyMode::Lock;
+        return SafetyMode::Lock;
+    }
+    return mode;
+}
+
+void SafetySwitch::MoveToNextMode(std::function<void(SafetyMode)> onFinished) {
+    if (_audio) _audio->Play();
+    const SafetyMode next = NextMode(_currentSafetyMode);
+    SetMode(next, [this, next, onFinished = std::move(onFinished)] {
+        if (!onFinished) return;
+        if (next == SafetyMode::Lock) _clockDirection = true;
+        if (next == SafetyMode::Single) _clockDirection = false;
+        onFinished(next);
+    });
+}
+
+void SafetySwitch::Start() {
+    SetCurrentSafetyMode(_defaultSafetyMode);
+    Transform().SetRotation(GetRotationForMode(_defaultSafetyMode));
+    auto& tap = MakeDetector<::TapInteractionDetector>(_touchableGO.Get(), InteractionProvider());
+    tap.SetEnableInteraction(EnableInteraction());
+    tap.DetectTap.Subscribe([this] { MoveToNextMode(); });
+    _tapInteractionDetector = &tap;
+    AddInteractionDetector(&tap);
+}
+
+void SafetySwitch::Register(platform::ComponentRegistry& registry) {
+    registry.Register<SafetySwitch>("SafetySwitch", [](SafetySwitch& safety, platform::FieldReader& fields) {
+        safety.LoadFields(fields);
+        fields.Require("positionPoints", safety.positionPoints);
+        fields.Read("speed", safety.speed);
+        fields.ReadEnum("_switchType", safety._switchType,
+                        {{"SingleAndContinues", ::SwitchType::SingleAndContinues},
+                         {"Single", ::SwitchType::Single},
+                         {"Continues", ::SwitchType::Continues}});
+        fields.Require("_touchableGO", safety._touchableGO);
+        fields.ReadEnum("_defaultSafetyMode", safety._defaultSafetyMode,
+                        {{"Lock", SafetyMode::Lock}, {"Continues", SafetyMode::Continues}, {"Single", SafetyMode::Single}});
+        fields.Read("_clockDirection", safety._clockDirection);
+        fields.Read("_audio", safety._audio);
+    });
+}
+
+void SafetySwitch::WriteState(nlohmann::json& state) const {
+    SimpleIntractableGunPart::WriteState(state);
+    static constexpr const char* names[] = {"Lock", "Continues", "Single"};
+    state["CurrentSafetyMode"] = names[static_cast<int>(_currentSafetyMode)];
+}

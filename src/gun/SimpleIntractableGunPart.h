@@ -1,0 +1,103 @@
+#pragma once
+
+#include "gun/IntractableGunPart.h"
+#include "platform/Event.h"
+#include "platform/Object.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace platform {
+class Collider2D;
+class FieldReader;
+} // namespace platform
+
+class InteractionDetector;
+
+// The base of every concrete gun part. It is in interaction while at least one of its detectors is, hands
+// its provider and its enable flag to all of them, and switches its touch colliders with the enable flag.
+// Its own motion (IsInTransition) is set by the concrete part.
+class SimpleIntractableGunPart : public IntractableGunPart {
+public:
+    SimpleIntractableGunPart();
+    ~SimpleIntractableGunPart() override;
+
+    platform::Event<IIntractable*>& InteractionStart() override { return _interactionStart; }
+    platform::Event<IIntractable*>& InteractionEnd() override { return _interactionEnd; }
+
+    IInteractionProvider* InteractionProvider() const override { return _interactionProvider; }
+    // Stores it, hands it to each detector, then OnInteractionProviderChanged.
+    void SetInteractionProvider(IInteractionProvider* provider) override;
+
+    bool IsInInteraction() const override { return _isInInteraction; }
+    // On a change: stores it, OnInteractionStateChanged, then InteractionStart or InteractionEnd.
+    void SetIsInInteraction(bool inInteraction) override;
+
+    bool EnableInteraction() const override { return _enableInteraction; }
+    // Stores it (also when unchanged), sets it on each detector, then OnEnableInteractionStateChanged.
+    void SetEnableInteraction(bool enable) override;
+
+    platform::Event<IIntractableGunPart*, bool>& TransitionStateChanged() override { return _transitionStateChanged; }
+    bool IsInTransition() const override { return _isInTransition; }
+    // On a change: stores it, OnTransitionStateChanged, then TransitionStateChanged.
+    void SetIsInTransition(bool inTransition) override;
+
+    // The same detector twice is an error ("Already Added!").
+    void AddInteractionDetector(InteractionDetector* detector);
+    void RemoveInteractionDetector(InteractionDetector* detector);
+    const std::vector<InteractionDetector*>& InteractionDetectors() const { return interactionDetectors; }
+
+    const std::vector<platform::Ref<platform::Collider2D>>& InteractableColliders() const {
+        return _interactableCollders;
+    }
+    void SetInteractableColliders(std::vector<platform::Ref<platform::Collider2D>> colliders) {
+        _interactableCollders = std::move(colliders);
+    }
+
+    // Reads "_interactableCollders"; every subclass's content loader calls it.
+    void LoadFields(platform::FieldReader& fields);
+
+    void WriteState(nlohmann::json& state) const override;
+
+protected:
+    virtual void OnInteractionProviderChanged(IInteractionProvider* provider) { (void)provider; }
+    // Switches the touch colliders on or off.
+    virtual void OnEnableInteractionStateChanged(bool enable);
+    virtual void OnTransitionStateChanged(bool inTransition) { (void)inTransition; }
+    virtual void OnInteractionStateChanged(bool inInteraction) { (void)inInteraction; }
+    virtual void OnDetectorInteractionEnd(InteractionDetector* detector) { (void)detector; }
+    virtual void OnDetectorInteractionStart(InteractionDetector* detector) { (void)detector; }
+
+    // Creates a detector that lives as long as the part; it still has to be added to be heard.
+    template <class T, class... Args>
+    T& MakeDetector(Args&&... args) {
+        auto detector = std::make_unique<T>(std::forward<Args>(args)...);
+        T& made = *detector;
+        _ownedDetectors.push_back(std::move(detector));
+        return made;
+    }
+
+    std::vector<InteractionDetector*> interactionDetectors;
+
+private:
+    struct Listening {
+        InteractionDetector* detector;
+        platform::Subscription start;
+        platform::Subscription end;
+    };
+
+    void OnDetectorStart(InteractionDetector* detector);
+    void OnDetectorEnd(InteractionDetector* detector);
+
+    platform::Event<IIntractable*> _interactionStart;
+    platform::Event<IIntractable*> _interactionEnd;
+    platform::Event<IIntractableGunPart*, bool> _transitionStateChanged;
+    std::vector<platform::Ref<platform::Collider2D>> _interactableCollders;
+    bool _isInInteraction = false;
+    bool _isInTransition = false;
+    IInteractionProvider* _interactionProvider = nullptr;
+    bool _enableInteraction = false;
+    std::vector<std::unique_ptr<InteractionDetector>> _ownedDetectors;
+    std::vector<Listening> _listening;
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/Event.h"
+#include "platform/Input.h"
+#include "platform/Object.h"
+#include "platform/ui/RectTransform.h"
+
+#include <glm/glm.hpp>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+class Canvas;
+class Engine;
+class Graphic;
+class ScrollView;
+class Selectable;
+struct UiDrawContext;
+
+// The screen-space UI of one engine: lays out the canvases, hands touches to the controls at the start
+// of each frame (before any Start or Update, so a control reacts in the frame of the touch), answers the
+// input's "is this touch over UI" and draws the canvases over the world. It comes with the first canvas
+// and lasts as long as its engine. Touches over UI still reach the game's own input reading: the game
+// asks the hit test to tell them apart.
+class UiSystem {
+public:
+    // The engine's UI system, made on first use.
+    static UiSystem& For(Engine& engine);
+
+    // The raycast target on top at a screen point (pixels from the bottom-left), or null.
+    static Graphic* Raycast(Engine& engine, glm::vec2 screen);
+    static bool IsOverUi(Engine& engine, glm::vec2 screen) { return Raycast(engine, screen) != nullptr; }
+    // Lays out every active layout group.
+    static void RefreshLayout(Engine& engine);
+    // Draws every active canvas onto `canvas`, where the game's screen lies at `origin` with `size`.
+    static void Draw(Engine& engine, Canvas& canvas, glm::vec2 origin, glm::vec2 size);
+
+    // The control each finger down works, or null.
+    Selectable* PressedBy(int fingerId) const;
+
+    // Distance in screen pixels a finger moves before a press over a scroll view becomes a drag.
+    static constexpr float DragThreshold = 10;
+
+    UiSystem(const UiSystem&) = delete;
+    UiSystem& operator=(const UiSystem&) = delete;
+    ~UiSystem();
+
+private:
+    explicit UiSystem(Engine& engine);
+    void ProcessTouches();
+
+    struct Pointer {
+        int fingerId = 0;
+        Ref<Selectable> pressed;
+        Ref<ScrollView> scroll;
+        glm::vec2 start{0.f};
+        bool dragging = false;
+    };
+    Pointer* Find(int fingerId);
+
+    Engine& _engine;
+    std::vector<Pointer> _pointers;
+    EventToken _frameStarted;
+};
+
+} // namespace platform
