@@ -20,27 +20,8 @@ constexpr float AtStart = 0.05f;
 void Handle::Start() {
     _handleTransformDelta.SetTransform(&_handle->Transform());
     if (_button) _buttonTransformDelta.SetTransform(&_button->Transform());
-    platform::SceneObject* touch = _handle.Get();
-    InteractionDetector* detector = nullptr;
-    if (_handleTransformDelta.IsPositionMainDriver()) {
-        auto& linear = MakeDetector<::LinearInteractionDetector>(_handleTransformDelta.MoveDirection(), touch,
-                                                                 &touch->Transform(), InteractionProvider());
-        linear.DetectLinearMove.Subscribe([this](glm::vec3 displacement) {
-            SetNormalized(Normalized() + _handleTransformDelta.GetDeltaNormalizedOfDistance(displacement));
-        });
-        _linearInteractionDetector = &linear;
-        detector = &linear;
-    } else {
-        auto& angular = MakeDetector<::AngularInteractionDetector>(_handleTransformDelta.RotDirection(), touch,
-                                                                   &touch->Transform(), InteractionProvider());
-        angular.DetectRotate.Subscribe([this](float angle) {
-            SetNormalized(Normalized() + _handleTransformDelta.GetDeltaNormalizedOfAngle(angle));
-        });
-        _angularInteractionDetector = &angular;
-        detector = &angular;
-    }
-    detector->SetEnableInteraction(EnableInteraction());
-    AddInteractionDetector(detector);
+    AddDeltaDetector(_handleTransformDelta, *_handle, [this](float change) { SetNormalized(Normalized() + change); },
+                     _linearInteractionDetector, _angularInteractionDetector);
 }
 
 void Handle::PressButton(float pressed) {

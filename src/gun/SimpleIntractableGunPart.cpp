@@ -1,6 +1,9 @@
 #include "gun/SimpleIntractableGunPart.h"
 
+#include "interaction/AngularInteractionDetector.h"
+#include "interaction/LinearInteractionDetector.h"
 #include "interaction/InteractionDetector.h"
+#include "interaction/TransformDelta.h"
 #include "platform/Error.h"
 #include "platform/FieldReader.h"
 #include "platform/Physics2D.h"
@@ -84,4 +87,28 @@ void SimpleIntractableGunPart::WriteState(nlohmann::json& state) const {
     state["IsInInteraction"] = _isInInteraction;
     state["IsInTransition"] = _isInTransition;
     state["EnableInteraction"] = _enableInteraction;
+}
+
+InteractionDetector& SimpleIntractableGunPart::AddDeltaDetector(TransformDelta& delta, platform::SceneObject& touch,
+                                                                std::function<void(float)> addNormalized,
+                                                                LinearInteractionDetector*& linear,
+                                                                AngularInteractionDetector*& angular) {
+    InteractionDetector* detector = nullptr;
+    if (delta.IsPositionMainDriver()) {
+        linear = &MakeDetector<LinearInteractionDetector>(delta.MoveDirection(), &touch, &touch.Transform(),
+                                                          InteractionProvider());
+        linear->DetectLinearMove.Subscribe([&delta, addNormalized](glm::vec3 displacement) {
+            addNormalized(delta.GetDeltaNormalizedOfDistance(displacement));
+        });
+        detector = linear;
+    } else {
+        angular = &MakeDetector<AngularInteractionDetector>(delta.RotDirection(), &touch, &touch.Transform(),
+                                                            InteractionProvider());
+        angular->DetectRotate.Subscribe(
+            [&delta, addNormalized](float angle) { addNormalized(delta.GetDeltaNormalizedOfAngle(angle)); });
+        detector = angular;
+    }
+    detector->SetEnableInteraction(EnableInteraction());
+    AddInteractionDetector(detector);
+    return *detector;
 }

@@ -4,6 +4,7 @@
 #include "platform/Event.h"
 #include "platform/Object.h"
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -14,6 +15,9 @@ class FieldReader;
 } // namespace platform
 
 class InteractionDetector;
+class AngularInteractionDetector;
+class LinearInteractionDetector;
+class TransformDelta;
 
 // The base of every concrete gun part. It is in interaction while at least one of its detectors is, hands
 // its provider and its enable flag to all of them, and switches its touch colliders with the enable flag.
@@ -77,6 +81,13 @@ protected:
         _ownedDetectors.push_back(std::move(detector));
         return made;
     }
+
+    // Makes and adds the drag detector that `delta` asks for on `touch`: linear along its move direction when
+    // its position drives it, else angular about its rotation axis. Each move reaches `addNormalized` as the
+    // change of the part's normalized position; the made detector is stored in `linear` or `angular`.
+    InteractionDetector& AddDeltaDetector(TransformDelta& delta, platform::SceneObject& touch,
+                                          std::function<void(float)> addNormalized,
+                                          LinearInteractionDetector*& linear, AngularInteractionDetector*& angular);
 
     std::vector<InteractionDetector*> interactionDetectors;
 
