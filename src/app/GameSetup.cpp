@@ -1,5 +1,6 @@
 #include "app/GameSetup.h"
 
+#include "app/SimulatorStage.h"
 #include "core/CoreComponents.h"
 #include "gun/GunComponents.h"
 #include "interaction/InteractionComponents.h"
@@ -11,4 +12,5 @@ void RegisterGame(platform::Engine& engine) {
     RegisterInteractionComponents(engine.Registry());
     RegisterGunComponents(engine.Registry());
     RegisterPersistenceComponents(engine.Registry());
+    SimulatorStage::Register(engine.Registry());
 }

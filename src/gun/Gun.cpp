@@ -52,7 +52,8 @@ std::vector<IIntractableGunPart*> Gun::IntractableParts() const {
 
 bool Gun::IsInTransition() const {
     const auto parts = IntractableParts();
-    return std::any_of(parts.begin(), parts.end(), [](IIntractableGunPart* part) { return part->IsInTransition(); });
+    return std::any_of(parts.begin(), parts.end(),
+                       [](IIntractableGunPart* part) { return part->IsInTransition(); });
 }
 
 platform::Transform* Gun::Pivot() const { return pivot ? &pivot->Transform() : nullptr; }
@@ -104,9 +105,10 @@ void Gun::AddDisableParts(const std::vector<IIntractableGunPart*>& parts) {
 
 void Gun::RemoveDisableParts(const std::vector<IIntractableGunPart*>& parts) {
     for (IIntractableGunPart* part : parts) {
-        auto found = std::find_if(disableGunParts.begin(), disableGunParts.end(), [part](const auto& disabled) {
-            return disabled && static_cast<IIntractableGunPart*>(disabled.Get()) == part;
-        });
+        auto found =
+            std::find_if(disableGunParts.begin(), disableGunParts.end(), [part](const auto& disabled) {
+                return disabled && static_cast<IIntractableGunPart*>(disabled.Get()) == part;
+            });
         if (found == disableGunParts.end()) continue;
         part->SetEnableInteraction(_interaction);
         disableGunParts.erase(found);
@@ -149,9 +151,10 @@ platform::Routine Gun::OnInitEnumerator() {
     if (anim && shootDetails.shootClip && !anim->GetClip(shootDetails.shootClip->Name()))
         anim->AddClip(shootDetails.shootClip);
     for (IIntractableGunPart* part : IntractableParts())
-        _subscriptions.emplace_back(part->TransitionStateChanged(), [this](IIntractableGunPart* changed, bool active) {
-            GunPartOnTransitionStateChanged(changed, active);
-        });
+        _subscriptions.emplace_back(part->TransitionStateChanged(),
+                                    [this](IIntractableGunPart* changed, bool active) {
+                                        GunPartOnTransitionStateChanged(changed, active);
+                                    });
 }
 
 void Gun::OnTrigerActivated() {
@@ -195,6 +198,9 @@ void Gun::ShootTheBullet(ShotFinished onFinished) {
         else if (boltCarrier && !boltCarrier->Loaded())
             reasons.push_back(ShootFailReason::NotLoaded);
         if (locked) reasons.push_back(ShootFailReason::LockSafetySwitch);
+        nlohmann::json names = nlohmann::json::array();
+        for (ShootFailReason reason : reasons) names.push_back(ShootFailReasonName(reason));
+        Engine().Journal().Record("ShootAttemptFailed", &Object(), {{"reasons", std::move(names)}});
         ShootAttemptFailed.Raise(this, reasons);
         return;
     }
@@ -242,7 +248,10 @@ platform::Routine Gun::WaitForShotEnd(ShotFinished onFinished) {
     if (onFinished) onFinished(true);
 }
 
-void Gun::OnFired() { Fired.Raise(); }
+void Gun::OnFired() {
+    Engine().Journal().Record("Fired", &Object());
+    Fired.Raise();
+}
 
 void Gun::PlayAnimationClip(std::shared_ptr<const platform::AnimationClip> clip, bool newClip,
                             std::function<void()> completed) {

@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/DebugLog.h"
+#include "platform/Engine.h"
 #include "platform/Error.h"
 #include "platform/FieldReader.h"
 #include "platform/SceneObject.h"
@@ -24,7 +25,8 @@ using platform::Time;
 MagazineHolder::MagazineHolder() = default;
 MagazineHolder::~MagazineHolder() = default;
 
-platform::Transform& MagazineHolder::Point(const platform::Ref<platform::SceneObject>& point, const char* name) {
+platform::Transform& MagazineHolder::Point(const platform::Ref<platform::SceneObject>& point,
+                                           const char* name) {
     if (!point) throw platform::Error(std::string("The magazine holder has no ") + name);
     return point->Transform();
 }
@@ -81,8 +83,8 @@ void MagazineHolder::Init() {
     _path.AddTransform(Point(magHandleMaximumPoint, "magHandleMaximumPoint"));
 
     platform::SceneObject* touch = touchableGO.Get();
-    auto& detector = MakeDetector<::LinearInteractionDetector>([this] { return MoveDirectionProvider(); }, touch,
-                                                               touch ? &touch->Transform() : nullptr,
+    auto& detector = MakeDetector<::LinearInteractionDetector>([this] { return MoveDirectionProvider(); },
+                                                               touch, touch ? &touch->Transform() : nullptr,
                                                                InteractionProvider());
     _linearInteractionDetector = &detector;
     // Interaction may have been switched on before the detector existed.
@@ -147,29 +149,34 @@ void MagazineHolder::ReturnTheMagazine() {
     const bool enableInteraction = EnableInteraction();
     SetEnableInteraction(false);
     auto seated = [this] {
-        const glm::vec3 offset = Handle().Position() - Point(magHandleOriginalPoint, "magHandleOriginalPoint").Position();
+        const glm::vec3 offset =
+            Handle().Position() - Point(magHandleOriginalPoint, "magHandleOriginalPoint").Position();
         return glm::dot(offset, offset) < 0.01f;
     };
     SimpleCoroutine::Create(&Object(), true)
-        .CallCoroutineForEveryFrame(seated, [this] { StepHandle(3, false); },
-                                    [this, enableInteraction] {
-                                        SetCurrentState(State::None);
-                                        MagazineReturned.Raise();
-                                        SetEnableInteraction(enableInteraction);
-                                        _reloading = false;
-                                    });
+        .CallCoroutineForEveryFrame(
+            seated, [this] { StepHandle(3, false); },
+            [this, enableInteraction] {
+                SetCurrentState(State::None);
+                Engine().Journal().Record("MagazineReturned", &Object());
+                MagazineReturned.Raise();
+                SetEnableInteraction(enableInteraction);
+                _reloading = false;
+            });
 }
 
 void MagazineHolder::DropMagazine() {
     SetCurrentState(State::AutoMoving);
     SetEnableInteraction(false);
     auto atTheEnd = [this] {
-        const glm::vec3 offset = Handle().Position() - Point(magHandleMaximumPoint, "magHandleMaximumPoint").Position();
+        const glm::vec3 offset =
+            Handle().Position() - Point(magHandleMaximumPoint, "magHandleMaximumPoint").Position();
         return glm::dot(offset, offset) < 1e-5f;
     };
     SimpleCoroutine::Create(&Object(), true)
-        .CallCoroutineForEveryFrame(atTheEnd, [this] { StepHandle(magHolderLeaveSpeed, true); },
-                                    [this] { StartRoutine(FlyAway(Magazine())); });
+        .CallCoroutineForEveryFrame(
+            atTheEnd, [this] { StepHandle(magHolderLeaveSpeed, true); },
+            [this] { StartRoutine(FlyAway(Magazine())); });
 }
 
 Routine MagazineHolder::FlyAway(platform::Ref<::Magazine> magazine) {
@@ -187,6 +194,7 @@ Routine MagazineHolder::FlyAway(platform::Ref<::Magazine> magazine) {
         }
     }
     SetCurrentState(State::Leaved);
+    Engine().Journal().Record("MagazineLeaved", &Object());
     MagazineLeaved.Raise();
 }
 
@@ -234,7 +242,9 @@ Routine MagazineHolder::PlayInSoundWhenNearlySeated() {
     PlayClipIfCan(_magInSound.Get());
 }
 
-void MagazineHolder::Reload(std::function<void()> completed) { StartRoutine(ReloadThenComplete(std::move(completed))); }
+void MagazineHolder::Reload(std::function<void()> completed) {
+    StartRoutine(ReloadThenComplete(std::move(completed)));
+}
 
 Routine MagazineHolder::ReloadThenComplete(std::function<void()> completed) {
     co_await ReloadEnumerator();
@@ -249,7 +259,8 @@ void MagazineHolder::PlayClipIfCan(platform::AudioSource* source) {
         return;
     }
     const platform::Camera* camera = _camera.Get();
-    platform::AudioSource::PlayClipAtPoint(source->Clip(), camera ? camera->Transform().Position() : glm::vec3(0.f));
+    platform::AudioSource::PlayClipAtPoint(source->Clip(),
+                                           camera ? camera->Transform().Position() : glm::vec3(0.f));
 }
 
 void MagazineHolder::WriteState(nlohmann::json& state) const {
@@ -259,18 +270,19 @@ void MagazineHolder::WriteState(nlohmann::json& state) const {
 }
 
 void MagazineHolder::Register(platform::ComponentRegistry& registry) {
-    registry.Register<MagazineHolder>("MagazineHolder", [](MagazineHolder& holder, platform::FieldReader& fields) {
-        holder.LoadFields(fields);
-        fields.Require("touchableGO", holder.touchableGO);
-        fields.Require("magazineHandle", holder.magazineHandle);
-        fields.Require("magHandleOriginalPoint", holder.magHandleOriginalPoint);
-        fields.Require("magHandleLeavePoint", holder.magHandleLeavePoint);
-        fields.Require("magHandleMaximumPoint", holder.magHandleMaximumPoint);
-        fields.Require("magDestroyPoint", holder.magDestroyPoint);
-        fields.Read("magazines", holder.magazines);
-        fields.Require("magHolderLeaveSpeed", holder.magHolderLeaveSpeed);
-        fields.Read("magHolderEngageSpeed", holder.magHolderEngageSpeed);
-        fields.Read("_magOutSound", holder._magOutSound);
-        fields.Read("_magInSound", holder._magInSound);
-    });
+    registry.Register<MagazineHolder>(
+        "MagazineHolder", [](MagazineHolder& holder, platform::FieldReader& fields) {
+            holder.LoadFields(fields);
+            fields.Require("touchableGO", holder.touchableGO);
+            fields.Require("magazineHandle", holder.magazineHandle);
+            fields.Require("magHandleOriginalPoint", holder.magHandleOriginalPoint);
+            fields.Require("magHandleLeavePoint", holder.magHandleLeavePoint);
+            fields.Require("magHandleMaximumPoint", holder.magHandleMaximumPoint);
+            fields.Require("magDestroyPoint", holder.magDestroyPoint);
+            fields.Read("magazines", holder.magazines);
+            fields.Require("magHolderLeaveSpeed", holder.magHolderLeaveSpeed);
+            fields.Read("magHolderEngageSpeed", holder.magHolderEngageSpeed);
+            fields.Read("_magOutSound", holder._magOutSound);
+            fields.Read("_magInSound", holder._magInSound);
+        });
 }

@@ -4,6 +4,7 @@
 #include "interaction/TapInteractionDetector.h"
 #include "platform/AudioSource.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/Engine.h"
 #include "platform/Error.h"
 #include "platform/FieldReader.h"
 
@@ -12,6 +13,8 @@
 void SafetySwitch::SetCurrentSafetyMode(SafetyMode mode) {
     if (mode == _currentSafetyMode) return;
     _currentSafetyMode = mode;
+    static constexpr const char* names[] = {"Lock", "Continues", "Single"};
+    Engine().Journal().Record("SafetyModeChanged", &Object(), {{"mode", names[static_cast<int>(mode)]}});
     SafetyModeChanged.Raise(mode);
 }
 
@@ -46,8 +49,7 @@ SafetySwitch::SafetyMode SafetySwitch::NextMode(SafetyMode mode) const {
         if (mode == SafetyMode::Lock) return SafetyMode::Continues;
         if (mode == SafetyMode::Continues) return SafetyMode::Lock;
         return mode;
-    case ::SwitchType::Single:
-        return mode == SafetyMode::Single ? SafetyMode::Lock : SafetyMode::Single;
+    case ::SwitchType::Single: return mode == SafetyMode::Single ? SafetyMode::Lock : SafetyMode::Single;
     case ::SwitchType::SingleAndContinues:
         if (mode == SafetyMode::Lock) return SafetyMode::Continues;
         if (mode == SafetyMode::Continues) return _clockDirection ? SafetyMode::Single : SafetyMode::Lock;
@@ -88,7 +90,9 @@ void SafetySwitch::Register(platform::ComponentRegistry& registry) {
                          {"Continues", ::SwitchType::Continues}});
         fields.Require("_touchableGO", safety._touchableGO);
         fields.ReadEnum("_defaultSafetyMode", safety._defaultSafetyMode,
-                        {{"Lock", SafetyMode::Lock}, {"Continues", SafetyMode::Continues}, {"Single", SafetyMode::Single}});
+                        {{"Lock", SafetyMode::Lock},
+                         {"Continues", SafetyMode::Continues},
+                         {"Single", SafetyMode::Single}});
         fields.Read("_clockDirection", safety._clockDirection);
         fields.Read("_audio", safety._audio);
     });

@@ -7,6 +7,7 @@
 #include "platform/AudioSource.h"
 #include "platform/Clock.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/Engine.h"
 #include "platform/Error.h"
 #include "platform/FieldReader.h"
 
@@ -23,8 +24,9 @@ constexpr float BackAtRest = 0.05f;
 
 void Trigger::Init() {
     _handleTransformDelta.SetTransform(&_handle->Transform());
-    AddDeltaDetector(_handleTransformDelta, *_handle, [this](float change) { SetNormalized(Normalized() + change); },
-                     _linearInteractionDetector, _angularInteractionDetector);
+    AddDeltaDetector(
+        _handleTransformDelta, *_handle, [this](float change) { SetNormalized(Normalized() + change); },
+        _linearInteractionDetector, _angularInteractionDetector);
     _initilized = true;
 }
 
@@ -49,6 +51,7 @@ void Trigger::SetNormalized(float value) {
 void Trigger::SetIsActivated(bool activated) {
     if (activated == _isActivated) return;
     _isActivated = activated;
+    Engine().Journal().Record("ActivateStateChanged", &Object(), {{"activated", activated}});
     ActivateStateChanged.Raise(activated);
 }
 
@@ -95,7 +98,8 @@ void Trigger::LoadFields(platform::FieldReader& fields) {
 }
 
 void Trigger::Register(platform::ComponentRegistry& registry) {
-    registry.Register<Trigger>("Trigger", [](Trigger& trigger, platform::FieldReader& fields) { trigger.LoadFields(fields); });
+    registry.Register<Trigger>(
+        "Trigger", [](Trigger& trigger, platform::FieldReader& fields) { trigger.LoadFields(fields); });
 }
 
 void Trigger::WriteState(nlohmann::json& state) const {

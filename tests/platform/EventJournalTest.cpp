@@ -68,12 +68,12 @@ TEST_F(EngineTest, TheJournalKeepsOnlyTheNewestEntries) {
 }
 
 TEST_F(EngineTest, SceneLoadsGoInTheJournalInTheFrameTheyHappen) {
-    engine->Scenes().Register("Simulator", [](TemplateBuild&) {});
-    engine->Scenes().Register("Range", [](TemplateBuild&) {});
-    engine->Scenes().LoadScene("Simulator");
+    engine->Scenes().Register("Workshop", [](TemplateBuild&) {});
+    engine->Scenes().Register("Yard", [](TemplateBuild&) {});
+    engine->Scenes().LoadScene("Workshop");
     Step(2);
     EventToken token = engine->FrameStarted.Subscribe([&] {
-        engine->Scenes().LoadScene("Range");
+        engine->Scenes().LoadScene("Yard");
         engine->FrameStarted.Unsubscribe(token);
     });
     Step(); // frame 2 loads it at its end
@@ -83,8 +83,8 @@ TEST_F(EngineTest, SceneLoadsGoInTheJournalInTheFrameTheyHappen) {
         EXPECT_TRUE(entry["object"].is_null());
         loads.emplace_back(entry["scene"], entry["frame"]);
     }
-    EXPECT_THAT(loads, ::testing::ElementsAre(std::pair<std::string, std::uint64_t>{"Simulator", 0},
-                                              std::pair<std::string, std::uint64_t>{"Range", 2}));
+    EXPECT_THAT(loads, ::testing::ElementsAre(std::pair<std::string, std::uint64_t>{"Workshop", 0},
+                                              std::pair<std::string, std::uint64_t>{"Yard", 2}));
 }
 
 } // namespace

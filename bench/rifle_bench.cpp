@@ -1,0 +1,143 @@
+// The simulator scene with the real rifle during continuous fire of a full magazine, worked by touches as
+// a player works it: the cost of one frame of game logic with every ejected case flying, of one whole frame
+// (logic and the off-screen drawing of headless runs), and of drawing one frame of the idle rifle.
+#include "app/GameSetup.h"
+#include "gun/Magazine.h"
+#include "platform/Camera.h"
+#include "platform/DataFolder.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Physics2D.h"
+#include "platform/SceneManager.h"
+#include "platform/SceneObject.h"
+#include "platform/backend/sdl/OffscreenFrame.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <string_view>
+
+namespace {
+
+constexpr float Frame = 1.f / 45.f;
+
+class Simulator {
+public:
+    Simulator() {
+        platform::EngineOptions options;
+        options.dataFolder = _data.Path();
+        options.fixedFrameTime = Frame;
+        options.echoLog = false;
+        engine = std::make_unique<platform::Engine>(options);
+        RegisterGame(*engine);
+        platform::UseSdlImageServices(*engine);
+        engine->Scenes().LoadScene("Simulator");
+        Frames(3);
+    }
+
+    // Racks the rifle, sets it to automatic and holds the trigger down.
+    void StartBurst() {
+        Press("Body/BoltHandle/Carrier");
+        Drag({-2.5f, 0.f}, 6);
+        Lift();
+        Frames(20);
+        for (int tap = 0; tap < 2; ++tap) { // single fire, up to safe, down to automatic
+            Press("Body/Selector/Lever");
+            Lift();
+            Frames(15);
+        }
+        Press("Body/Trigger/Blade");
+        Drag({-0.6f, 0.f}, 3);
+    }
+
+    int BulletsLeft() const { return Part("Body/MagazineWell/Handle/Magazine").GetComponent<Magazine>()->CurrentBullets(); }
+    int FlyingCases() const {
+        int count = 0;
+        engine->ForEachObject([&count](platform::SceneObject& object) {
+            if (!object.Parent() && object.Name().starts_with("Cartridge")) ++count;
+            return true;
+        });
+        return count;
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) engine->Step();
+    }
+
+    std::unique_ptr<platform::Engine> engine;
+
+private:
+    platform::SceneObject& Part(std::string_view path) const {
+        platform::SceneObject* part = engine->Find("Gun_ak47")->Find(path);
+        if (!part) throw std::runtime_error("the rifle has no " + std::string(path));
+        return *part;
+    }
+    void Press(std::string_view path) {
+        platform::SceneObject& part = Part(path);
+        glm::vec2 centre{0.f};
+        if (auto* box = part.GetComponent<platform::BoxCollider2D>()) centre = box->Offset();
+        _finger = glm::vec2(platform::Camera::Main()->WorldToScreenPoint(part.Transform().TransformPoint(glm::vec3(centre, 0))));
+        engine->Input().PressFinger(0, _finger);
+        Frames(1);
+    }
+    void Drag(glm::vec2 units, int frames) {
+        const platform::Camera& camera = *platform::Camera::Main();
+        const float pixels = glm::length(glm::vec2(camera.WorldToScreenPoint({1, 0, 0})) - glm::vec2(camera.WorldToScreenPoint({0, 0, 0})));
+        for (int i = 0; i < frames; ++i) {
+            _finger += units * pixels / static_cast<float>(frames);
+            engine->Input().MoveFinger(0, _finger);
+            Frames(1);
+        }
+    }
+    void Lift() {
+        engine->Input().ReleaseFinger(0);
+        Frames(1);
+    }
+
+    platform::TemporaryFolder _data{"armory-forge-bench"};
+    glm::vec2 _finger{0.f};
+};
+
+// One frame at a time from the first shot until the magazine is empty and the last case has landed out
+// of sight; a new rifle (untimed) for the next magazine.
+template <bool Draw>
+void FrameDuringContinuousFire(benchmark::State& state) {
+    auto simulator = std::make_unique<Simulator>();
+    simulator->StartBurst();
+    platform::OffscreenFrame frame({1280, 720});
+    if (Draw) frame.Render(*simulator->engine);
+    int mostCases = 0;
+    int frames = 0;
+    int idleFrames = 0;
+    for (auto _ : state) {
+        simulator->engine->Step();
+        if (Draw) benchmark::DoNotOptimize(frame.Render(*simulator->engine));
+        ++frames;
+        const int cases = simulator->FlyingCases();
+        mostCases = std::max(mostCases, cases);
+        idleFrames = simulator->BulletsLeft() == 0 && cases == 0 ? idleFrames + 1 : 0;
+        if (idleFrames > 0) {
+            state.PauseTiming();
+            simulator.reset(); // one engine at a time
+            simulator = std::make_unique<Simulator>();
+            simulator->StartBurst();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["most_cases_in_flight"] = mostCases;
+    state.counters["frames"] = frames;
+}
+BENCHMARK_TEMPLATE(FrameDuringContinuousFire, false)->Name("LogicFrameDuringContinuousFire")->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(FrameDuringContinuousFire, true)->Name("WholeFrameDuringContinuousFire")->Unit(benchmark::kMillisecond);
+
+void DrawIdleRifleOffscreen(benchmark::State& state) {
+    Simulator simulator;
+    platform::OffscreenFrame frame({1280, 720});
+    frame.Render(*simulator.engine); // patterns baked and textures copied once, as after the first frame
+    for (auto _ : state) benchmark::DoNotOptimize(frame.Render(*simulator.engine));
+    state.counters["triangles"] = static_cast<double>(frame.LastFrame().triangles);
+}
+BENCHMARK(DrawIdleRifleOffscreen)->Unit(benchmark::kMillisecond);
+
+} // namespace
