@@ -1,16 +1,16 @@
 // The cost of the player's stores on a real disk, flushes included: storing a new key and replacing one
-// in a data store of 10,000 and of 50,000 keys, reading one, loading 50,000 keys at start, and a
-// preference write.
+// in a data store of 10,000 and of 50,000 keys, reading one, loading 50,000 keys at start, a
+// preference write, and writing and restoring the saved build of a 60-object gun.
 
 #include "app/GameSetup.h"
 #include "persistence/DataManager.h"
+#include "persistence/SaveAndRestore.h"
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
 #include "platform/Preferences.h"
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <memory>
 #include <string>
 
@@ -118,5 +118,64 @@ void BM_SetPreference(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(prefs.SetInt("Coins", ++coins));
 }
 BENCHMARK(BM_SetPreference)->Iterations(500)->Unit(benchmark::kMicrosecond);
+
+// A gun of 60 objects as templates lay them out: a root, a body and 58 painted parts in groups of six,
+// under the resource manager with the game's save-part factories.
+platform::SceneObject& SixtyObjectGun(platform::Engine& engine) {
+    engine.Instantiate("managers/ResourceManager.json");
+    nlohmann::json groups = nlohmann::json::array();
+    int parts = 0;
+    for (int group = 0; parts < 58; ++group) {
+        nlohmann::json children = nlohmann::json::array();
+        for (int i = 0; i < 5 && parts + 1 + i < 58; ++i)
+            children.push_back({{"name", "Part" + std::to_string(i)},
+                                {"components",
+                                 {{{"type", "ShapeRenderer"},
+                                   {"shape", "circle"},
+                                   {"radius", 0.1},
+                                   {"material", i % 2 ? "CamoTiger" : "GunMetal"}}}}});
+        parts += 1 + static_cast<int>(children.size());
+        groups.push_back(
+            {{"name", "Group" + std::to_string(group)},
+             {"components",
+              {{{"type", "ShapeRenderer"}, {"shape", "circle"}, {"radius", 0.1}, {"material", "Walnut"}}}},
+             {"children", children}});
+    }
+    const nlohmann::json gun = {{"name", "Gun_bench"},
+                                {"components", {{{"type", "SaveAndRestore"}, {"ignoreNames", {"Scope"}}}}},
+                                {"children", {{{"name", "Body"}, {"children", groups}}}}};
+    platform::SceneObject& root = engine.Instantiate(
+        platform::ObjectTemplate{std::make_shared<const nlohmann::json>(gun), "bench.json", ""});
+    root.GetComponent<SaveAndRestore>()->Init();
+    return root;
+}
+
+// A finished build: a full snapshot of the gun, written to the preferences store with its flushes.
+void BM_SaveBuild(benchmark::State& state) {
+    Store store(0);
+    auto engine = store.Start();
+    platform::SceneObject& gun = SixtyObjectGun(*engine);
+    SaveAndRestore& saver = *gun.GetComponent<SaveAndRestore>();
+    platform::SceneObject& part = *gun.Find("Body/Group0/Part0");
+    for (auto _ : state) {
+        part.SetActive(!part.ActiveSelf()); // a new text each time: the same one is not written again
+        saver.Save();
+        benchmark::DoNotOptimize(saver.CurrentSaveNode());
+    }
+}
+BENCHMARK(BM_SaveBuild)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// Opening the build scene: the stored build read, parsed and put back onto the gun's 60 objects.
+void BM_RestoreBuild(benchmark::State& state) {
+    Store store(0);
+    auto engine = store.Start();
+    SaveAndRestore& saver = *SixtyObjectGun(*engine).GetComponent<SaveAndRestore>();
+    saver.Save();
+    for (auto _ : state) {
+        saver.Refresh();
+        benchmark::DoNotOptimize(saver.CurrentSaveNode());
+    }
+}
+BENCHMARK(BM_RestoreBuild)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/GameSetup.h"
 
+#include "app/AppComponents.h"
 #include "app/SimulatorStage.h"
 #include "core/CoreComponents.h"
 #include "gun/GunComponents.h"
@@ -12,5 +13,6 @@ void RegisterGame(platform::Engine& engine) {
     RegisterInteractionComponents(engine.Registry());
     RegisterGunComponents(engine.Registry());
     RegisterPersistenceComponents(engine.Registry());
+    RegisterAppComponents(engine.Registry());
     SimulatorStage::Register(engine.Registry());
 }

@@ -1,12 +1,23 @@
 #include "app/SimulatorStage.h"
 
+#include "core/GameSettings.h"
 #include "gun/Gun.h"
+#include "gun/Trigger.h"
 #include "interaction/InputController.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Error.h"
 #include "platform/FieldReader.h"
 
 #include <nlohmann/json.hpp>
+
+void SimulatorStage::OnEnable() {
+    _shake = platform::Subscription(InputController::ShakeDetected(), [this] { OnShake(); });
+}
+
+void SimulatorStage::OnDisable() {
+    _shake = {};
+    _squeezing = false;
+}
 
 void SimulatorStage::Start() {
     if (!_gun) throw platform::Error("The simulator stage has no gun");
@@ -22,6 +33,26 @@ platform::Routine SimulatorStage::BringUp() {
     _gun->SetInteractionProvider(_input.Get());
     _gun->SetInteraction(true);
     _ready = true;
+}
+
+void SimulatorStage::OnShake() {
+    // A shake lasts several frames: one shot per shake.
+    if (!_ready || _squeezing || !GameSettings::EnableShakeFire() || !_gun || !_gun->Trigger()) return;
+    StartRoutine(SqueezeOnce());
+}
+
+platform::Routine SimulatorStage::SqueezeOnce() {
+    _squeezing = true;
+    ::Trigger* trigger = _gun ? _gun->Trigger() : nullptr;
+    if (trigger) {
+        trigger->SetLockTransition(true);
+        trigger->SetNormalized(1);
+    }
+    // Real time: the held trigger may slow the game down.
+    co_await platform::RealSeconds{0.15f};
+    if (_gun && (trigger = _gun->Trigger())) trigger->SetLockTransition(false);
+    co_await platform::RealSeconds{0.35f};
+    _squeezing = false;
 }
 
 void SimulatorStage::WriteState(nlohmann::json& state) const {

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "persistence/IItem.h"
+#include "persistence/ItemDecorators.h"
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 class SceneObject;
@@ -40,4 +44,15 @@ public:
     static bool SetCombineItemLocked(const IItem& firstItem, const IItem& secondItem, bool locked);
 
     static std::string GetUniqueID(const platform::SceneObject& object);
+
+    // The per-gun views (ItemDecorators.h) and lists of them, one view per item in the same order, all
+    // bound to `gun`; none when either argument is none.
+    using TextureItemDecorator = ::TextureItemDecorator;
+    using ColorItemDecorator = ::ColorItemDecorator;
+    static std::optional<std::vector<std::shared_ptr<ITextureItem>>>
+    GetTextureItemWithProgressForGun(const std::vector<std::shared_ptr<const ITextureItem>>* textureItems,
+                                     const std::shared_ptr<const IItem>& gun);
+    static std::optional<std::vector<std::shared_ptr<IColorItem>>>
+    GetColorItemWithProgressForGun(const std::vector<std::shared_ptr<const IColorItem>>* colorItems,
+                                   const std::shared_ptr<const IItem>& gun);
 };

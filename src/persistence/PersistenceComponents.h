@@ -4,5 +4,6 @@ namespace platform {
 class ComponentRegistry;
 }
 
-// Registers the components of the player's state: the data store and the resource manager.
+// Registers the components of the player's state: the data store, the resource manager, the saved builds
+// and the coin counter.
 void RegisterPersistenceComponents(platform::ComponentRegistry& registry);

@@ -4,7 +4,9 @@
 #include "core/CommonExtension.h"
 #include "persistence/PrefManager.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/Error.h"
 #include "platform/FieldReader.h"
+#include "platform/Graphics.h"
 
 #include <random>
 
@@ -55,8 +57,39 @@ bool ResourceManager::OnClickLater() {
 
 bool ResourceManager::Initialized() { return initialized.Get(); }
 
+std::shared_ptr<platform::Material> ResourceManager::GetMaterial(std::string_view materialName) {
+    return platform::Engine::Current().Graphics().GetMaterial(materialName);
+}
+
+std::shared_ptr<platform::Texture> ResourceManager::GetTexture(std::string_view textureName) {
+    return platform::Engine::Current().Graphics().GetTexture(textureName);
+}
+
+SavePartFactory* ResourceManager::GetFactory(std::type_index saveType) const {
+    const auto found = _typeVsSavePartFactory.find(saveType);
+    return found == _typeVsSavePartFactory.end() ? nullptr : found->second.get();
+}
+
+void ResourceManager::AddSavePartFactory(std::shared_ptr<SavePartFactory> factory) {
+    RegisterFactory(factory);
+    _savePartFactories.push_back(std::move(factory));
+}
+
+const SavePartFactoryList& ResourceManager::ConfiguredSavePartFactories() {
+    static const SavePartFactoryList none;
+    const ResourceManager* manager = Instance();
+    return manager ? manager->SavePartFactories() : none;
+}
+
+void ResourceManager::RegisterFactory(const std::shared_ptr<SavePartFactory>& factory) {
+    if (!factory) throw platform::Error("ResourceManager: a save-part factory is missing");
+    if (!_typeVsSavePartFactory.emplace(factory->SaveType(), factory).second)
+        throw platform::Error("Already Added!");
+}
+
 void ResourceManager::OnInit() {
     Singleton<ResourceManager>::OnInit();
+    for (const auto& factory : _savePartFactories) RegisterFactory(factory);
     if (PrefManager::GetInt(NewUserKey, 1) == 1) {
         // The grant is marked only once the coins are stored, so that a failed write grants again next time.
         if (SetCoins(STARTUP_COINS)) PrefManager::SetInt(NewUserKey, 0);
@@ -67,5 +100,6 @@ void ResourceManager::OnInit() {
 void ResourceManager::Register(platform::ComponentRegistry& registry) {
     registry.Register<ResourceManager>("ResourceManager", [](ResourceManager& manager, platform::FieldReader& fields) {
         fields.Read("_watchVideoCoins", manager._watchVideoCoins);
+        SavePartFactory::ReadList(fields, "_savePartFactories", manager._savePartFactories);
     });
 }

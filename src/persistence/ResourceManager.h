@@ -1,10 +1,19 @@
 #pragma once
 
 #include "core/Singleton.h"
+#include "persistence/SavePartFactory.h"
+#include "persistence/UpdatedGunDetailsDecorator.h"
 #include "platform/Event.h"
+
+#include <memory>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
 
 namespace platform {
 class ComponentRegistry;
+class Material;
+class Texture;
 }
 
 // The long-lived owner of the coin balance and its change event, the first-start coin grant, the
@@ -42,11 +51,31 @@ public:
     // Coins granted for one add-more-coins rewarded video.
     int WatchVideoCoins() const { return _watchVideoCoins; }
 
+    // A gun seen with the player's progress: locked while its terms say so and no unlock mark is stored.
+    using UpdatedGunDetailsDecorator = ::UpdatedGunDetailsDecorator;
+
+    // The built-in material or texture of that name; null when the game has none.
+    static std::shared_ptr<platform::Material> GetMaterial(std::string_view materialName);
+    static std::shared_ptr<platform::Texture> GetTexture(std::string_view textureName);
+
+    // The save-part factories of the game's saved builds, in their configured order.
+    const SavePartFactoryList& SavePartFactories() const { return _savePartFactories; }
+    // The factory registered for a kind of save part; null when there is none.
+    SavePartFactory* GetFactory(std::type_index saveType) const;
+    // Adds a factory after the configured ones; a second factory for the same save type is an error.
+    void AddSavePartFactory(std::shared_ptr<SavePartFactory> factory);
+    // The surviving manager's factories; none while there is no manager.
+    static const SavePartFactoryList& ConfiguredSavePartFactories();
+
     static void Register(platform::ComponentRegistry& registry);
 
 protected:
     void OnInit() override;
 
 private:
+    void RegisterFactory(const std::shared_ptr<SavePartFactory>& factory);
+
     int _watchVideoCoins = 0;
+    SavePartFactoryList _savePartFactories;
+    std::unordered_map<std::type_index, std::shared_ptr<SavePartFactory>> _typeVsSavePartFactory;
 };

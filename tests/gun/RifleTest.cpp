@@ -209,6 +209,23 @@ TEST_F(RifleTest, TheHeldTriggerSlowsTheGameToTheSimulationSpeed) {
     EXPECT_FLOAT_EQ(engine->Clock().TimeScale(), 1.f);
 }
 
+TEST_F(RifleTest, AShakeFiresOneShotWhileShakeToFireIsOn) {
+    Rack();
+    auto shake = [this] {
+        for (int frame = 0; frame < 4; ++frame) {
+            engine->Input().SetAcceleration({frame % 2 ? 2.5f : -2.5f, -1.f, 0.f});
+            Frames(1);
+        }
+        engine->Input().SetAcceleration({0.f, -1.f, 0.f});
+        WaitSeconds(1);
+    };
+    shake();
+    EXPECT_EQ(Count("Fired"), 1u);
+    GameSettings::SetEnableShakeFire(false);
+    shake();
+    EXPECT_EQ(Count("Fired"), 1u);
+}
+
 TEST_F(RifleTest, TheJournalNamesTheRifleAndItsParts) {
     Rack();
     engine->Journal().Clear();

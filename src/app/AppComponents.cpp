@@ -1,0 +1,60 @@
+#include "app/AppComponents.h"
+
+#include "app/AudioManager.h"
+#include "app/AutoRotation.h"
+#include "app/ButtonActions.h"
+#include "app/CenterAligner.h"
+#include "app/ColliderButton.h"
+#include "app/ConfirmPopUpData.h"
+#include "app/ConfirmationPopUp.h"
+#include "app/EnableEventEmitter.h"
+#include "app/FPSDisplay.h"
+#include "app/FloatingText.h"
+#include "app/Follower.h"
+#include "app/InfoPanel.h"
+#include "app/PopUpPanel.h"
+#include "app/PositionerDependObject.h"
+#include "app/RandomAnimTime.h"
+#include "app/SceneEvent.h"
+#include "app/SetSprites.h"
+#include "app/SettingsPanel.h"
+#include "app/SharedUIManager.h"
+#include "app/ShowHidable.h"
+#include "platform/ComponentRegistry.h"
+
+namespace {
+void RegisterCalls() {
+    SceneEvent::RegisterCall<ShowHidable>("Show", [](ShowHidable& panel) { panel.Show(true, {}); });
+    SceneEvent::RegisterCall<ShowHidable>("Hide", [](ShowHidable& panel) { panel.Hide(true, {}); });
+    SceneEvent::RegisterCall<InfoPanel>("ShowInfo", [](InfoPanel& panel) { panel.ShowInfo(); });
+    SceneEvent::RegisterCall<InfoPanel>("HideInfo", [](InfoPanel& panel) { panel.HideInfo(); });
+    SceneEvent::RegisterCall<InfoPanel>("InfoLinkPrivacy", [](InfoPanel& panel) { panel.InfoLinkPrivacy(); });
+    SceneEvent::RegisterCall<ConfirmationPopUp>("OnClickPositive",
+                                                [](ConfirmationPopUp& popUp) { popUp.OnClickPositive(); });
+    SceneEvent::RegisterCall<ConfirmationPopUp>("OnClickNegative",
+                                                [](ConfirmationPopUp& popUp) { popUp.OnClickNegative(); });
+}
+} // namespace
+
+void RegisterAppComponents(platform::ComponentRegistry& registry) {
+    RegisterCalls();
+    ShowHidable::Register(registry);
+    PopUpPanel::Register(registry);
+    SharedUIManager::Register(registry);
+    SettingsPanel::Register(registry);
+    InfoPanel::Register(registry);
+    ConfirmationPopUp::Register(registry);
+    ConfirmPopUpData::Register(registry);
+    AudioManager::Register(registry);
+    FloatingText::Register(registry);
+    EnableEventEmitter::Register(registry);
+    PositionerDependObject::Register(registry);
+    CenterAligner::Register(registry);
+    Follower::Register(registry);
+    AutoRotation::Register(registry);
+    RandomAnimTime::Register(registry);
+    SetSprites::Register(registry);
+    ColliderButton::Register(registry);
+    FPSDisplay::Register(registry);
+    ButtonActions::Register(registry);
+}

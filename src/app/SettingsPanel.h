@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/ShowHidable.h"
+
+namespace platform {
+class Slider;
+class Toggle;
+} // namespace platform
+
+// The player's settings: a slider for the simulation speed and switches for vibration, shake-to-fire and
+// smoke. Each control writes its setting the moment it changes. Content:
+//   {"type": "SettingsPanel", "anim": "@:Animator", "_simulationSpeedSlider": "@Speed:Slider",
+//    "_vibrationToggle": "@Vibration:Toggle", "_shakeToggle": "@Shake:Toggle", "_smokeToggle":
+//    "@Smoke:Toggle"}
+class SettingsPanel : public ShowHidable {
+public:
+    // Shows the panel with the controls set to the stored settings.
+    void Show(bool animate, std::function<void()> completed) override;
+
+    void OnSimulationSliderValueChanged(float value);
+    void OnVibrationToggleChanged(bool on);
+    void OnSmokeToggleChanged(bool on);
+    void OnShakeToggleChanged(bool on);
+
+    void WriteState(nlohmann::json& state) const override;
+    static void Register(platform::ComponentRegistry& registry);
+
+protected:
+    void Awake() override;
+
+private:
+    platform::Ref<platform::Slider> _simulationSpeedSlider;
+    platform::Ref<platform::Toggle> _vibrationToggle;
+    platform::Ref<platform::Toggle> _shakeToggle;
+    platform::Ref<platform::Toggle> _smokeToggle;
+    std::vector<platform::Subscription> _controls;
+};

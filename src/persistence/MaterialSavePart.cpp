@@ -1,0 +1,54 @@
+#include "persistence/MaterialSavePart.h"
+
+#include "persistence/ResourceManager.h"
+#include "platform/Material.h"
+#include "platform/Renderer.h"
+#include "platform/SceneObject.h"
+#include "platform/Texture.h"
+
+namespace {
+
+void RemoveAll(std::string& text, std::string_view what) {
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at))
+        text.erase(at, what.size());
+}
+
+} // namespace
+
+std::unique_ptr<MaterialSavePart> MaterialSavePart::Create(platform::SceneObject& object) {
+    auto* renderer = object.GetComponent<platform::Renderer>();
+    if (!renderer) return nullptr;
+    const std::shared_ptr<platform::Material>& material = renderer->Material();
+    if (!material) return nullptr;
+
+    auto part = std::make_unique<MaterialSavePart>();
+    part->materialName = material->Name();
+    RemoveAll(part->materialName, "(Instance)");
+    RemoveAll(part->materialName, " ");
+    for (const char* property : COLORS)
+        if (material->HasColor(property))
+            part->propertyAndColors.push_back({property, material->GetColor(property)});
+    for (const char* property : TEXTURES)
+        if (material->HasTexture(property)) {
+            const auto& texture = material->GetTexture(property);
+            part->propertyAndTextures.push_back({property, texture ? texture->Name() : std::string()});
+        }
+    return part;
+}
+
+void MaterialSavePart::Restore(platform::SceneObject& object) {
+    auto* renderer = object.GetComponent<platform::Renderer>();
+    if (!renderer || materialName.empty()) return;
+    const std::shared_ptr<platform::Material> builtIn = ResourceManager::GetMaterial(materialName);
+    if (!builtIn) return;
+
+    std::shared_ptr<platform::Material> material = builtIn->Clone(builtIn->Name() + " (Instance)");
+    for (const PropertyAndColor& tint : propertyAndColors)
+        if (material->HasColor(tint.name)) material->SetColor(tint.name, tint.color);
+    for (const PropertyAndTexture& pattern : propertyAndTextures)
+        if (material->HasTexture(pattern.name))
+            material->SetTexture(pattern.name, pattern.textureName.empty()
+                                                   ? nullptr
+                                                   : ResourceManager::GetTexture(pattern.textureName));
+    renderer->SetMaterial(std::move(material));
+}
