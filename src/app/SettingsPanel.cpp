@@ -1,8 +1,12 @@
 #include "app/SettingsPanel.h"
 
+#include "app/PopUpPanel.h"
+#include "app/SharedUIManager.h"
 #include "core/GameSettings.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/Engine.h"
 #include "platform/FieldReader.h"
+#include "platform/Input.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/RectTransform.h"
 
@@ -28,6 +32,13 @@ void SettingsPanel::Show(bool animate, std::function<void()> completed) {
     if (auto* toggle = _vibrationToggle.Get()) toggle->SetIsOnWithoutNotify(GameSettings::EnableVibration());
     if (auto* toggle = _shakeToggle.Get()) toggle->SetIsOnWithoutNotify(GameSettings::EnableShakeFire());
     if (auto* toggle = _smokeToggle.Get()) toggle->SetIsOnWithoutNotify(GameSettings::EnableSmoke());
+}
+
+void SettingsPanel::Update() {
+    if (CurrentShowState() != ShowState::Show || !Engine().Input().BackPressed()) return;
+    // The pop-up on top takes the back key for itself.
+    if (::PopUpPanel* popUp = SharedUIManager::PopUpPanel(); popUp && popUp->Showing()) return;
+    Hide(true, nullptr);
 }
 
 void SettingsPanel::OnSimulationSliderValueChanged(float value) {

@@ -8,7 +8,8 @@ class Toggle;
 } // namespace platform
 
 // The player's settings: a slider for the simulation speed and switches for vibration, shake-to-fire and
-// smoke. Each control writes its setting the moment it changes. Content:
+// smoke. Each control writes its setting the moment it changes. The back key closes the open panel unless
+// the shared pop-up is on top of it. Content:
 //   {"type": "SettingsPanel", "anim": "@:Animator", "_simulationSpeedSlider": "@Speed:Slider",
 //    "_vibrationToggle": "@Vibration:Toggle", "_shakeToggle": "@Shake:Toggle", "_smokeToggle":
 //    "@Smoke:Toggle"}
@@ -27,6 +28,7 @@ public:
 
 protected:
     void Awake() override;
+    void Update() override;
 
 private:
     platform::Ref<platform::Slider> _simulationSpeedSlider;

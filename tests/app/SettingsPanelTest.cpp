@@ -53,6 +53,22 @@ TEST_F(SettingsPanelTest, TheSettingsButtonSlidesThePanelInAndItsCloseButtonOut)
     EXPECT_FALSE(settings->Showing());
 }
 
+TEST_F(SettingsPanelTest, TheBackKeyClosesThePanelButNotUnderAPopUp) {
+    Open();
+    popUp->ShowAsInfo("Note", "On top", {});
+    Settle(*popUp);
+    engine->Input().PressBack();
+    Step();
+    Settle(*popUp);
+    EXPECT_FALSE(popUp->Showing());
+    EXPECT_EQ(settings->CurrentShowState(), ShowState::Show) << "the pop-up took that press";
+
+    engine->Input().PressBack();
+    Step();
+    Settle(*settings);
+    EXPECT_EQ(settings->CurrentShowState(), ShowState::Hide);
+}
+
 TEST_F(SettingsPanelTest, TheSliderSetsTheSimulationSpeedFromSlowestToRealTime) {
     Open();
     struct Case {
