@@ -18,19 +18,20 @@ void AmericanRiffleBoltCarrier::SetHandleOfHandleNormalized(float value) {
     _handleOfHandleNormalized = value;
     if (!_boltHandleOfHandle || !_boltHandleOfHandleMinPoint) return;
     const glm::vec3 travel = handleMoveDelta.GetLocalPosition(value) - handleMoveDelta.StartPosition();
-    _boltHandleOfHandle->Transform().SetLocalPosition(_boltHandleOfHandleMinPoint->Transform().LocalPosition() + travel);
+    _boltHandleOfHandle->Transform().SetLocalPosition(
+        _boltHandleOfHandleMinPoint->Transform().LocalPosition() + travel);
 }
 
 void AmericanRiffleBoltCarrier::Init() {
     BoltCarrier::Init();
     if (!handle) return;
-    auto& detector = MakeDetector<::LinearInteractionDetector>(handleMoveDelta.MoveDirection(), handle.Get(),
-                                                               &handle->Transform(), InteractionProvider());
+    auto& detector = AddHandleDetector(
+        [this](glm::vec3 move) {
+            SetHandleOfHandleNormalized(HandleOfHandleNormalized() +
+                                        handleMoveDelta.GetDeltaNormalizedOfDistance(move));
+        },
+        _subscriptions);
     _linearInteractionDetector = &detector;
-    _subscriptions.emplace_back(detector.DetectLinearMove, [this](glm::vec3 move) {
-        SetHandleOfHandleNormalized(HandleOfHandleNormalized() + handleMoveDelta.GetDeltaNormalizedOfDistance(move));
-    });
-    AddInteractionDetector(&detector);
     _subscriptions.emplace_back(detector.InteractionStart(), [this](IIntractable*) {
         _lockHandleOfHandleTransition = true;
         SetIsInTransition(true);

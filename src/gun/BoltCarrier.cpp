@@ -4,6 +4,7 @@
 #include "core/SimpleCoroutine.h"
 #include "gun/Bullet.h"
 #include "gun/Gun.h"
+#include "interaction/LinearInteractionDetector.h"
 #include "interaction/SpatialMath.h"
 #include "platform/AudioSource.h"
 #include "platform/Clock.h"
@@ -65,7 +66,8 @@ void BoltCarrier::SetHandleNormalized(float value) {
     if (value == handleNormalized) return;
     const float previous = handleNormalized;
     handleNormalized = value;
-    if (platform::Transform* moved = HandleTransform()) moved->SetLocalPosition(handleMoveDelta.GetLocalPosition(value));
+    if (platform::Transform* moved = HandleTransform())
+        moved->SetLocalPosition(handleMoveDelta.GetLocalPosition(value));
     UpdateSoundsOnHandleMove(previous, value);
     OnHandleNormalizedChanged(previous, value);
 }
@@ -223,7 +225,9 @@ Routine BoltCarrier::Ejection(platform::Ref<::Bullet> bullet, std::function<void
         glm::vec3 direction(0.f);
         if (!throwToPoints.empty()) {
             const platform::Ref<platform::SceneObject>& target = CommonExtension::GetRandom(throwToPoints);
-            if (target) direction = SpatialMath::NormalizedOrZero(target->Transform().Position() - thrown.Transform().Position());
+            if (target)
+                direction = SpatialMath::NormalizedOrZero(target->Transform().Position() -
+                                                          thrown.Transform().Position());
         }
         // An unfired round comes out at a third of a case's speed.
         const float slowing = bullet->Shooted() ? 1.f : 3.f;
@@ -243,6 +247,17 @@ Routine BoltCarrier::Ejection(platform::Ref<::Bullet> bullet, std::function<void
     _lockedBullet = false;
     co_await platform::Seconds{0.1f};
     if (onFinished) onFinished();
+}
+
+::LinearInteractionDetector&
+BoltCarrier::AddHandleDetector(std::function<void(glm::vec3)> onMove,
+                               std::vector<platform::Subscription>& subscriptions) {
+    if (!handle) throw platform::Error("The bolt carrier has no handle");
+    auto& detector = MakeDetector<::LinearInteractionDetector>(handleMoveDelta.MoveDirection(), handle.Get(),
+                                                               &handle->Transform(), InteractionProvider());
+    subscriptions.emplace_back(detector.DetectLinearMove, std::move(onMove));
+    AddInteractionDetector(&detector);
+    return detector;
 }
 
 void BoltCarrier::PlaySound(platform::AudioSource* source, bool restart) {
@@ -284,21 +299,25 @@ void BoltCarrier::UpdateGunRotation() {
     const float tilt = gun->GunRoatation();
     if (_returningGunRotationFirstTime && tilt - least < 0.01f) _returningGunRotationFirstTime = false;
     const float target = _returningGunRotationFirstTime ? least : 0.f;
-    if (tilt != target) gun->SetGunRoatation(MoveTowards(tilt, target, ReturnHandleSpeed() * Time::DeltaTime()));
+    if (tilt != target)
+        gun->SetGunRoatation(MoveTowards(tilt, target, ReturnHandleSpeed() * Time::DeltaTime()));
 }
 
 void BoltCarrier::LoadFields(platform::FieldReader& fields) {
     SimpleIntractableGunPart::LoadFields(fields);
     fields.Require("handle", handle);
-    if (!fields.ReadRecord("handleMoveDelta", [this](platform::FieldReader& delta) { handleMoveDelta.ReadFields(delta); }))
+    if (!fields.ReadRecord("handleMoveDelta",
+                           [this](platform::FieldReader& delta) { handleMoveDelta.ReadFields(delta); }))
         fields.Fail("handleMoveDelta", "missing required field");
     fields.Require("bulletExitNormalized", bulletExitNormalized);
-    if (bulletExitNormalized < 0 || bulletExitNormalized > 1) fields.Fail("bulletExitNormalized", "must lie in [0, 1]");
+    if (bulletExitNormalized < 0 || bulletExitNormalized > 1)
+        fields.Fail("bulletExitNormalized", "must lie in [0, 1]");
     const bool hasDetails = fields.ReadRecord("loadBulletDetails", [this](platform::FieldReader& details) {
         LoadBulletDetails& load = loadBulletDetails;
         details.Require("innerBulletPoint", load.innerBulletPoint);
         details.Require("outerBulletPoint", load.outerBulletPoint);
-        if (!details.ReadRecord("wayPath", [&load](platform::FieldReader& path) { load.wayPath.ReadFields(path); }))
+        if (!details.ReadRecord("wayPath",
+                                [&load](platform::FieldReader& path) { load.wayPath.ReadFields(path); }))
             details.Fail("wayPath", "missing required field");
         details.Require("loadStartAndEndNormalizedOfHandle", load.loadStartAndEndNormalizedOfHandle);
         if (load.loadStartAndEndNormalizedOfHandle.x - load.loadStartAndEndNormalizedOfHandle.y < 0.2f)

@@ -9,9 +9,8 @@
 #include "platform/ObjectTemplate.h"
 #include "platform/Routine.h"
 
-#include <glm/glm.hpp>
-
 #include <functional>
+#include <glm/glm.hpp>
 #include <vector>
 
 namespace platform {
@@ -22,6 +21,7 @@ class Transform;
 } // namespace platform
 
 class Bullet;
+class LinearInteractionDetector;
 class SimpleCoroutine;
 
 // The part the player racks. Pulling the bolt back to bulletExitNormalized throws out what it holds and
@@ -118,6 +118,10 @@ protected:
     void EjectBullet(::Bullet& bullet, std::function<void()> onFinished = {});
     void PlaceBullet(::Bullet& bullet, float current);
     void PlaySound(platform::AudioSource* source, bool restart);
+    // A drag detector on the handle along its travel, added to the part; `onMove` hears each move (kept
+    // in `subscriptions`).
+    ::LinearInteractionDetector& AddHandleDetector(std::function<void(glm::vec3)> onMove,
+                                                   std::vector<platform::Subscription>& subscriptions);
     // Loads every field of the bolt carrier; the variants' loaders call it first.
     void LoadFields(platform::FieldReader& fields);
     // A number moved towards a target by at most `step`, landing on it when within the step.

@@ -12,13 +12,11 @@
 void M249BoltCarrier::Init() {
     BoltCarrier::Init();
     if (!handle) return;
-    auto& detector = MakeDetector<::LinearInteractionDetector>(handleMoveDelta.MoveDirection(), handle.Get(),
-                                                               &handle->Transform(), InteractionProvider());
+    auto& detector = AddHandleDetector(
+        [this](glm::vec3 move) { LinearInteractionDetectorOnDetectLinearMove(move); }, _subscriptions);
     _linearInteractionDetector = &detector;
-    _subscriptions.emplace_back(detector.DetectLinearMove,
-                                [this](glm::vec3 move) { LinearInteractionDetectorOnDetectLinearMove(move); });
-    AddInteractionDetector(&detector);
-    _subscriptions.emplace_back(detector.InteractionStart(), [this](IIntractable*) { SetLockTransition(true); });
+    _subscriptions.emplace_back(detector.InteractionStart(),
+                                [this](IIntractable*) { SetLockTransition(true); });
     _subscriptions.emplace_back(detector.InteractionEnd(), [this](IIntractable*) {
         SetLockTransition(false);
         SetIsInTransition(false);
@@ -26,7 +24,8 @@ void M249BoltCarrier::Init() {
 }
 
 void M249BoltCarrier::LinearInteractionDetectorOnDetectLinearMove(const glm::vec3& displacement) {
-    SetHandleNormalized(std::max(HandleNormalized() + handleMoveDelta.GetDeltaNormalizedOfDistance(displacement), 0.f));
+    SetHandleNormalized(
+        std::max(HandleNormalized() + handleMoveDelta.GetDeltaNormalizedOfDistance(displacement), 0.f));
 }
 
 void M249BoltCarrier::OnHandleNormalizedChanged(float previous, float current) {
@@ -67,7 +66,7 @@ void M249BoltCarrier::WriteState(nlohmann::json& state) const {
 }
 
 void M249BoltCarrier::Register(platform::ComponentRegistry& registry) {
-    registry.Register<M249BoltCarrier>("M249BoltCarrier", [](M249BoltCarrier& carrier, platform::FieldReader& fields) {
-        carrier.LoadFields(fields);
-    });
+    registry.Register<M249BoltCarrier>(
+        "M249BoltCarrier",
+        [](M249BoltCarrier& carrier, platform::FieldReader& fields) { carrier.LoadFields(fields); });
 }

@@ -9,12 +9,9 @@
 void SimpleHandleBoltCarrier::Init() {
     BoltCarrier::Init();
     if (!handle) return;
-    auto& detector = MakeDetector<::LinearInteractionDetector>(handleMoveDelta.MoveDirection(), handle.Get(),
-                                                               &handle->Transform(), InteractionProvider());
+    auto& detector = AddHandleDetector(
+        [this](glm::vec3 move) { LinearInteractionDetectorOnDetectLinearMove(move); }, _subscriptions);
     _linearInteractionDetector = &detector;
-    _subscriptions.emplace_back(detector.DetectLinearMove,
-                                [this](glm::vec3 move) { LinearInteractionDetectorOnDetectLinearMove(move); });
-    AddInteractionDetector(&detector);
     // Heard after the part's own bookkeeping, which subscribed when the detector was added.
     _subscriptions.emplace_back(detector.InteractionStart(), [this](IIntractable*) { OnHandleTouchStart(); });
     _subscriptions.emplace_back(detector.InteractionEnd(), [this](IIntractable*) { OnHandleTouchEnd(); });
@@ -25,7 +22,8 @@ void SimpleHandleBoltCarrier::OnHandleTouchStart() { SetLockTransition(true); }
 void SimpleHandleBoltCarrier::OnHandleTouchEnd() { SetLockTransition(false); }
 
 void SimpleHandleBoltCarrier::LinearInteractionDetectorOnDetectLinearMove(const glm::vec3& displacement) {
-    SetNormalized(std::max(Normalized() + handleMoveDelta.GetDeltaNormalizedOfDistance(displacement), RestNormalized()));
+    SetNormalized(std::max(Normalized() + handleMoveDelta.GetDeltaNormalizedOfDistance(displacement),
+                           RestNormalized()));
 }
 
 void SimpleHandleBoltCarrier::UpdateHandleMovement() {
