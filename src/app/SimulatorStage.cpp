@@ -38,6 +38,8 @@ platform::Routine SimulatorStage::BringUp() {
 void SimulatorStage::OnShake() {
     // A shake lasts several frames: one shot per shake.
     if (!_ready || _squeezing || !GameSettings::EnableShakeFire() || !_gun || !_gun->Trigger()) return;
+    // A finger on the trigger is already working it.
+    if (_gun->Trigger()->IsInInteraction()) return;
     StartRoutine(SqueezeOnce());
 }
 
@@ -50,7 +52,8 @@ platform::Routine SimulatorStage::SqueezeOnce() {
     }
     // Real time: the held trigger may slow the game down.
     co_await platform::RealSeconds{0.15f};
-    if (_gun && (trigger = _gun->Trigger())) trigger->SetLockTransition(false);
+    // Let go unless a finger took the trigger meanwhile: then it lets go when the finger does.
+    if (_gun && (trigger = _gun->Trigger()) && !trigger->IsInInteraction()) trigger->SetLockTransition(false);
     co_await platform::RealSeconds{0.35f};
     _squeezing = false;
 }

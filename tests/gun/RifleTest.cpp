@@ -1,12 +1,10 @@
 // The rifle of the simulator scene, loaded from its content and worked by touches only.
-#include "gun/RifleFixture.h"
-
 #include "core/GameSettings.h"
+#include "gun/RifleFixture.h"
 #include "platform/Clock.h"
 #include "platform/Rigidbody2D.h"
 
 #include <gmock/gmock.h>
-
 #include <vector>
 
 namespace {
@@ -114,7 +112,8 @@ TEST_F(RifleTest, ContinuesEmptiesTheMagazinePacedByTheKickAndTheBoltThenHoldsTh
     EXPECT_EQ(BulletsLeft(), 0);
     const std::vector<double> times = TimesOf(engine->Journal(), "Fired");
     for (std::size_t shot = 1; shot < times.size(); ++shot)
-        EXPECT_GE(times[shot] - times[shot - 1], 0.085) << "shot " << shot << " came before the bolt was home";
+        EXPECT_GE(times[shot] - times[shot - 1], 0.085)
+            << "shot " << shot << " came before the bolt was home";
     EXPECT_EQ(Count("ShootAttemptFailed"), 0u) << "a burst that runs dry just stops";
 
     const nlohmann::json bolt = BoltState();
@@ -221,9 +220,20 @@ TEST_F(RifleTest, AShakeFiresOneShotWhileShakeToFireIsOn) {
     };
     shake();
     EXPECT_EQ(Count("Fired"), 1u);
+
+    // A finger already on the trigger keeps it: the shake leaves it alone.
+    Squeeze();
+    ASSERT_EQ(Count("Fired"), 2u);
+    shake();
+    Drag({0.1f, 0.f}, 2);
+    EXPECT_EQ(State("Body/Trigger", "Trigger")["IsActivated"], true);
+    Lift();
+    EXPECT_EQ(Count("Fired"), 2u);
+
+    WaitSeconds(0.5f);
     GameSettings::SetEnableShakeFire(false);
     shake();
-    EXPECT_EQ(Count("Fired"), 1u);
+    EXPECT_EQ(Count("Fired"), 2u);
 }
 
 TEST_F(RifleTest, TheJournalNamesTheRifleAndItsParts) {
@@ -238,8 +248,10 @@ TEST_F(RifleTest, TheJournalNamesTheRifleAndItsParts) {
     for (const nlohmann::json& entry : engine->Journal().Entries())
         seen.push_back(entry["event"].get<std::string>() + "@" + entry["object"].get<std::string>());
     EXPECT_THAT(seen, ElementsAre("ActivateStateChanged@Gun_ak47/Body/Trigger", "Fired@Gun_ak47",
-                                  "ActivateStateChanged@Gun_ak47/Body/Trigger", "SafetyModeChanged@Gun_ak47/Body/Selector"));
-    EXPECT_EQ(engine->Journal().Entries().back()["mode"], "Lock") << "from single fire the lever goes up to safe";
+                                  "ActivateStateChanged@Gun_ak47/Body/Trigger",
+                                  "SafetyModeChanged@Gun_ak47/Body/Selector"));
+    EXPECT_EQ(engine->Journal().Entries().back()["mode"], "Lock")
+        << "from single fire the lever goes up to safe";
 }
 
 } // namespace
