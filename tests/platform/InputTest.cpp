@@ -2,6 +2,7 @@
 
 #include "platform/Component.h"
 #include "support/EngineFixture.h"
+#include "support/TouchPhaseName.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -12,17 +13,6 @@ namespace platform {
 namespace {
 
 constexpr float Frame = 0.02f;
-
-const char* PhaseName(TouchPhase phase) {
-    switch (phase) {
-    case TouchPhase::Began: return "Began";
-    case TouchPhase::Moved: return "Moved";
-    case TouchPhase::Stationary: return "Stationary";
-    case TouchPhase::Ended: return "Ended";
-    case TouchPhase::Canceled: return "Canceled";
-    }
-    return "?";
-}
 
 std::string Fmt(glm::vec2 v) {
     return std::to_string(static_cast<int>(v.x)) + "," + std::to_string(static_cast<int>(v.y));

@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "support/EngineFixture.h"
+#include "support/TouchPhaseName.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -11,17 +12,6 @@
 
 namespace platform {
 namespace {
-
-const char* PhaseName(TouchPhase phase) {
-    switch (phase) {
-    case TouchPhase::Began: return "Began";
-    case TouchPhase::Moved: return "Moved";
-    case TouchPhase::Stationary: return "Stationary";
-    case TouchPhase::Ended: return "Ended";
-    case TouchPhase::Canceled: return "Canceled";
-    }
-    return "?";
-}
 
 // What the game's code sees in its Update, frame by frame.
 class InputRecorder : public Component {

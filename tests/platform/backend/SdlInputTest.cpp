@@ -2,25 +2,14 @@
 
 #include "platform/Input.h"
 #include "support/EngineFixture.h"
+#include "support/TouchPhaseName.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
 namespace platform {
 namespace {
-
-const char* PhaseName(TouchPhase phase) {
-    switch (phase) {
-    case TouchPhase::Began: return "Began";
-    case TouchPhase::Moved: return "Moved";
-    case TouchPhase::Stationary: return "Stationary";
-    case TouchPhase::Ended: return "Ended";
-    case TouchPhase::Canceled: return "Canceled";
-    }
-    return "?";
-}
 
 // A 1000 x 1000 window: the game's screen is 1000 x 562.5 from y = 218.75, 1.28 game pixels per window pixel.
 class SdlInputTest : public EngineTest {
@@ -35,8 +24,8 @@ protected:
         engine->Step();
         std::string text;
         for (const Touch& touch : engine->Input().Touches())
-            text += (text.empty() ? "" : " ") + std::to_string(touch.fingerId) + PhaseName(touch.phase) + "@" +
-                    std::to_string(static_cast<int>(std::lround(touch.position.x))) + "," +
+            text += (text.empty() ? "" : " ") + std::to_string(touch.fingerId) + PhaseName(touch.phase) +
+                    "@" + std::to_string(static_cast<int>(std::lround(touch.position.x))) + "," +
                     std::to_string(static_cast<int>(std::lround(touch.position.y)));
         return text;
     }
@@ -103,24 +92,29 @@ TEST_F(SdlInputTest, TouchesCountOnceWhateverSdlMakesOfThem) {
               "10Stationary@640,360 11Began@320,360");
     EXPECT_EQ(Frame({Finger(SDL_FINGERMOTION, 55, 0.5f, 0.25f), Finger(SDL_FINGERUP, 56, 0.25f, 0.5f)}),
               "10Moved@640,680 11Ended@320,360");
-    EXPECT_EQ(Frame({Finger(SDL_FINGERUP, 55, 0.5f, 0.25f), Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, 1, SDL_TOUCH_MOUSEID)}),
+    EXPECT_EQ(Frame({Finger(SDL_FINGERUP, 55, 0.5f, 0.25f),
+                     Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, 1, SDL_TOUCH_MOUSEID)}),
               "10Ended@640,680");
     EXPECT_EQ(Frame(), "");
 }
 
 TEST_F(SdlInputTest, TheRightButtonPinchesAroundWhereItWentDown) {
-    EXPECT_EQ(Frame({Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 500, 500)}), "0Began@520,360 1Began@760,360");
+    EXPECT_EQ(Frame({Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 500, 500)}),
+              "0Began@520,360 1Began@760,360");
     // 50 window pixels up are 64 game pixels: each finger that much farther out.
     EXPECT_EQ(Frame({Motion(500, 450)}), "0Moved@456,360 1Moved@824,360");
     EXPECT_EQ(Frame({Motion(700, 2000)}), "0Moved@620,360 1Moved@660,360") << "never closer than 40 pixels";
-    EXPECT_EQ(Frame({Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 700, 2000)}), "0Ended@620,360 1Ended@660,360");
+    EXPECT_EQ(Frame({Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 700, 2000)}),
+              "0Ended@620,360 1Ended@660,360");
 }
 
 TEST_F(SdlInputTest, TheWheelPinchesAroundTheCentreUntilItRests) {
     EXPECT_EQ(Frame({Wheel(1)}), "2Began@520,360 3Began@760,360");
-    EXPECT_EQ(Frame(), "2Moved@504,360 3Moved@776,360") << "spread from the second frame, so a zoom has a start";
+    EXPECT_EQ(Frame(), "2Moved@504,360 3Moved@776,360")
+        << "spread from the second frame, so a zoom has a start";
     EXPECT_EQ(Frame({Wheel(-3)}), "2Moved@552,360 3Moved@728,360");
-    for (int frame = 0; frame < SdlInput::WheelRestFrames; ++frame) EXPECT_EQ(Frame(), "2Stationary@552,360 3Stationary@728,360");
+    for (int frame = 0; frame < SdlInput::WheelRestFrames; ++frame)
+        EXPECT_EQ(Frame(), "2Stationary@552,360 3Stationary@728,360");
     EXPECT_EQ(Frame(), "2Ended@552,360 3Ended@728,360");
     EXPECT_EQ(Frame(), "");
 }
@@ -138,7 +132,8 @@ TEST_F(SdlInputTest, EscapeIsTheBackKeyAndSShakesTheDevice) {
         jolts.push_back(glm::length(engine->Input().Acceleration() - resting));
         Frame();
     }
-    for (int frame = 0; frame < SdlInput::ShakeFrames; ++frame) EXPECT_GE(jolts[static_cast<std::size_t>(frame)], 1.f) << frame;
+    for (int frame = 0; frame < SdlInput::ShakeFrames; ++frame)
+        EXPECT_GE(jolts[static_cast<std::size_t>(frame)], 1.f) << frame;
     EXPECT_EQ(jolts.back(), 0.f) << "at rest again";
 }
 
