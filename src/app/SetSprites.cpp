@@ -33,4 +33,5 @@ void SetSprites::Register(platform::ComponentRegistry& registry) {
         }
         fields.Require("_rocketHolder", setSprites._rocketHolder);
     });
+    registry.Methods().Add("SetSpriteToRendererDDDDDDDDDDDDDDDDD", &SetSprites::SetSpriteToRendererDDDDDDDDDDDDDDDDD);
 }

@@ -1,14 +1,16 @@
 #include "platform/Animation.h"
 
+#include "platform/AnimationEvents.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Dynamics.h"
 #include "platform/Engine.h"
 #include "platform/FieldReader.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -52,10 +54,13 @@ bool Animation::Play(std::string_view name) {
         if (state.get() != chosen && state->_playing) {
             state->_playing = false;
             state->_time = 0;
+            ++state->_pass;
         }
     if (!chosen->_playing) {
         chosen->_playing = true;
         chosen->_playedInFrame = Engine().Clock().FrameCount();
+        chosen->_eventsFromStart = true;
+        ++chosen->_pass;
     }
     return true;
 }
@@ -75,6 +80,7 @@ void Animation::Stop() {
     for (auto& state : _states) {
         state->_playing = false;
         state->_time = 0;
+        ++state->_pass;
     }
 }
 
@@ -82,6 +88,7 @@ void Animation::Stop(std::string_view name) {
     if (AnimationState* state = State(name)) {
         state->_playing = false;
         state->_time = 0;
+        ++state->_pass;
     }
 }
 
@@ -96,7 +103,9 @@ void Animation::Advance(float deltaTime, std::uint64_t frame) {
     for (std::size_t i = 0; i < _states.size(); ++i) {
         AnimationState& state = *_states[i];
         if (!state._playing) continue;
-        if (state._playedInFrame != frame) state._time += deltaTime * state._speed;
+        const float startedAt = state._time;
+        const float step = state._playedInFrame != frame ? deltaTime * state._speed : 0.f;
+        state._time += step;
         const float length = state.Length();
         float sampleAt = state._time;
         bool ended = false;
@@ -112,13 +121,29 @@ void Animation::Advance(float deltaTime, std::uint64_t frame) {
             sampleAt = state._time < 0 ? 0.f : length;
             ended = true;
         }
-        std::shared_ptr<const AnimationClip> clip = state._clip; // the clip outlives a removal while it samples
+        std::shared_ptr<const AnimationClip> clip =
+            state._clip; // the clip outlives a removal while it samples
         if (ended) {
             state._playing = false;
             state._time = 0;
         }
         clip->Sample(Object(), sampleAt);
+        if (i < _states.size() && _states[i].get() == &state) SendEvents(state, *clip, startedAt, step);
     }
+}
+
+void Animation::SendEvents(AnimationState& state, const AnimationClip& clip, float from, float step) {
+    if (clip.Events().empty()) return;
+    std::vector<const AnimationEvent*> passed;
+    clip.EventsPassed(from, step, std::exchange(state._eventsFromStart, false), passed);
+    if (passed.empty()) return;
+    const std::uint64_t pass = state._pass;
+    SendAnimationEvents(*this, clip, passed, [&, pass] {
+        // Still the same pass of a clip that is still there (a call may have removed it).
+        return std::any_of(_states.begin(), _states.end(),
+                           [&](const auto& held) { return held.get() == &state; }) &&
+               state._pass == pass && state._clip.get() == &clip;
+    });
 }
 
 void Animation::OnEnable() {
@@ -159,6 +184,7 @@ void Animation::Register(ComponentRegistry& registry) {
                 fields.Fail(at, "clip '" + error.File() + "': " + error.Pointer() + ": " + error.Problem());
             }
             if (animation.GetClip(clip->Name())) fields.Fail(at, "two clips named '" + clip->Name() + "'");
+            CheckEventMethods(fields, at, *clip);
             animation.AddClip(clip);
         }
     });

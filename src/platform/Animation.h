@@ -42,13 +42,17 @@ private:
     float _speed = 1;
     bool _playing = false;
     std::uint64_t _playedInFrame = 0;
+    // Counts the plays and stops: the events of one pass go out only while it lasts.
+    std::uint64_t _pass = 0;
+    bool _eventsFromStart = false; // the next step also passes the events at the time it starts from
 };
 
 // The animation player: named clips that pose the objects under it. Playing clips advance by game time
 // (the time scale applies) once a frame, after the updates and frame routines: a clip's time is the game
 // time since it was played (plus where it started), so a clip played during a frame shows its starting
 // pose in that frame. A clip that reaches its end stops in its last pose with its time back at 0, unless
-// it loops. Content:
+// it loops. The clip's events are called as its time passes them, once a pass (each round of a loop is a
+// pass), right after the pose of that frame. Content:
 //   {"type": "Animation", "clips": ["guns/ak47/recoil.json", {"name": "Open", "curves": [...]}]}
 class Animation : public Component {
 public:
@@ -88,6 +92,7 @@ protected:
 private:
     friend class Dynamics;
     void Advance(float deltaTime, std::uint64_t frame);
+    void SendEvents(AnimationState& state, const AnimationClip& clip, float from, float step);
 
     std::vector<std::unique_ptr<AnimationState>> _states;
     bool _listed = false;

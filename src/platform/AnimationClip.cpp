@@ -8,10 +8,10 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
 
 namespace platform {
 
@@ -41,7 +41,9 @@ void AnimationCurve::Apply(SceneObject& target, float time) const {
     };
     platform::Transform& transform = target.Transform();
     switch (property) {
-    case AnimatedProperty::LocalPosition: transform.SetLocalPosition(merged(transform.LocalPosition())); break;
+    case AnimatedProperty::LocalPosition:
+        transform.SetLocalPosition(merged(transform.LocalPosition()));
+        break;
     case AnimatedProperty::LocalRotation:
         transform.SetLocalEulerAngles(glm::all(drives) ? value : merged(transform.LocalEulerAngles()));
         break;
@@ -59,13 +61,73 @@ void AnimationCurve::Apply(SceneObject& target, float time) const {
 // --- clips ---
 
 AnimationClip::AnimationClip(std::string name, float length, bool loop)
-    : _name(std::move(name)), _length(length > 0 ? length : 0), _loop(loop) {}
+    : _name(std::move(name)),
+      _length(length > 0 ? length : 0),
+      _loop(loop) {}
 
 void AnimationClip::AddCurve(AnimationCurve curve) {
     std::stable_sort(curve.keys.begin(), curve.keys.end(),
                      [](const AnimationKey& a, const AnimationKey& b) { return a.time < b.time; });
     if (!curve.keys.empty()) _length = std::max(_length, curve.keys.back().time);
     _curves.push_back(std::move(curve));
+}
+
+void AnimationClip::AddEvent(AnimationEvent event) {
+    _length = std::max(_length, event.time);
+    auto at = std::upper_bound(_events.begin(), _events.end(), event.time,
+                               [](float time, const AnimationEvent& other) { return time < other.time; });
+    _events.insert(at, std::move(event));
+}
+
+namespace {
+
+// The events with a time in [low, high] (an end left out when it is not included), in the order of travel.
+void EventsWithin(const std::vector<AnimationEvent>& events, float low, bool lowIncluded, float high,
+                  bool highIncluded, bool backwards, std::vector<const AnimationEvent*>& passed) {
+    const std::size_t first = passed.size();
+    for (const AnimationEvent& event : events) {
+        const bool above = lowIncluded ? event.time >= low : event.time > low;
+        const bool below = highIncluded ? event.time <= high : event.time < high;
+        if (above && below) passed.push_back(&event);
+    }
+    if (backwards) std::reverse(passed.begin() + static_cast<std::ptrdiff_t>(first), passed.end());
+}
+
+} // namespace
+
+void AnimationClip::EventsPassed(float from, float by, bool fromIncluded,
+                                 std::vector<const AnimationEvent*>& passed) const {
+    if (_events.empty()) return;
+    const float length = _length;
+    if (!_loop || length <= 0) {
+        from = std::clamp(from, 0.f, length);
+        const float to = std::clamp(from + by, 0.f, length);
+        if (by >= 0)
+            EventsWithin(_events, from, fromIncluded, to, true, false, passed);
+        else
+            EventsWithin(_events, to, true, from, fromIncluded, true, passed);
+        return;
+    }
+    // Round a loop: the time wraps from its end to its start (forwards an event at the start belongs to
+    // the next pass as soon as the end is reached, since the time then reads 0 again).
+    const float travel = std::min(std::abs(by), length);
+    if (by >= 0) {
+        const float to = from + travel;
+        if (to < length) {
+            EventsWithin(_events, from, fromIncluded, to, true, false, passed);
+            return;
+        }
+        EventsWithin(_events, from, fromIncluded, length, true, false, passed);
+        EventsWithin(_events, 0, true, to - length, !(fromIncluded && travel == length), false, passed);
+    } else {
+        const float to = from - travel;
+        if (to >= 0) {
+            EventsWithin(_events, to, true, from, fromIncluded, true, passed);
+            return;
+        }
+        EventsWithin(_events, 0, true, from, fromIncluded, true, passed);
+        EventsWithin(_events, to + length, !(fromIncluded && travel == length), length, true, true, passed);
+    }
 }
 
 void AnimationClip::Sample(SceneObject& root, float time) const {
@@ -89,7 +151,7 @@ struct ClipReader {
 
     // One key value and the components it names.
     std::pair<glm::vec3, glm::bvec3> Value(AnimatedProperty property, const nlohmann::json& value,
-                                            const std::string& where) const {
+                                           const std::string& where) const {
         if (property == AnimatedProperty::Active) {
             if (!value.is_boolean()) Fail(where, "expected true or false");
             return {glm::vec3(value.get<bool>() ? 1.f : 0.f), glm::bvec3(true)};
@@ -111,6 +173,42 @@ struct ClipReader {
         }
         // A flat scale leaves the depth as it is, as a flat position does.
         return {result, drives};
+    }
+
+    AnimationEvent Event(const nlohmann::json& node, const std::string& where) const {
+        if (!node.is_object()) Fail(where, "expected an event {\"time\": ..., \"function\": ...}");
+        AnimationEvent event;
+        bool timed = false;
+        for (const auto& [key, value] : node.items()) {
+            const std::string here = where + "/" + key;
+            if (!std::holds_alternative<std::monostate>(event.argument) &&
+                (key == "int" || key == "float" || key == "string"))
+                Fail(here, "an event passes one argument at the most");
+            if (key == "time") {
+                event.time = Number(value, here);
+                if (event.time < 0) Fail(here, "an event cannot come before the clip starts");
+                timed = true;
+            } else if (key == "function") {
+                if (!value.is_string() || value.get<std::string>().empty())
+                    Fail(here, "expected the name of a method");
+                event.function = value.get<std::string>();
+            } else if (key == "int") {
+                if (!value.is_number_integer() || value.get<long long>() < std::numeric_limits<int>::min() ||
+                    value.get<long long>() > std::numeric_limits<int>::max())
+                    Fail(here, "expected a whole number");
+                event.argument = value.get<int>();
+            } else if (key == "float") {
+                event.argument = Number(value, here);
+            } else if (key == "string") {
+                if (!value.is_string()) Fail(here, "expected a text");
+                event.argument = value.get<std::string>();
+            } else {
+                Fail(here, "unknown field (expected time, function, int, float or string)");
+            }
+        }
+        if (!timed) Fail(where + "/time", "missing required field");
+        if (event.function.empty()) Fail(where + "/function", "missing required field");
+        return event;
     }
 
     AnimationCurve Curve(const std::string& path, AnimatedProperty property, const nlohmann::json& keys,
@@ -157,10 +255,12 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& nod
     float length = 0;
     bool loop = false;
     const nlohmann::json* curves = nullptr;
+    const nlohmann::json* events = nullptr;
     for (const auto& [key, value] : node.items()) {
         const std::string here = pointer + "/" + key;
         if (key == "name") {
-            if (!value.is_string() || value.get<std::string>().empty()) reader.Fail(here, "expected a clip name");
+            if (!value.is_string() || value.get<std::string>().empty())
+                reader.Fail(here, "expected a clip name");
             name = value.get<std::string>();
         } else if (key == "length") {
             length = reader.Number(value, here);
@@ -171,6 +271,9 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& nod
         } else if (key == "curves") {
             if (!value.is_array()) reader.Fail(here, "expected a list of curves");
             curves = &value;
+        } else if (key == "events") {
+            if (!value.is_array()) reader.Fail(here, "expected a list of events");
+            events = &value;
         } else {
             reader.Fail(here, "unknown field");
         }
@@ -178,6 +281,14 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& nod
     if (name.empty()) reader.Fail(pointer + "/name", "missing required field");
 
     auto clip = std::make_shared<AnimationClip>(name, length, loop);
+    if (events)
+        for (std::size_t i = 0; i < events->size(); ++i) {
+            AnimationEvent event = reader.Event((*events)[i], pointer + "/events/" + std::to_string(i));
+            if (length > 0 && event.time > length)
+                reader.Fail(pointer + "/events/" + std::to_string(i) + "/time",
+                            "an event cannot come after the clip ends");
+            clip->AddEvent(std::move(event));
+        }
     if (!curves) return clip;
     for (std::size_t i = 0; i < curves->size(); ++i) {
         const std::string here = pointer + "/curves/" + std::to_string(i);
@@ -196,7 +307,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& nod
             const auto* property = std::find_if(std::begin(PropertyNames), std::end(PropertyNames),
                                                 [&](const auto& named) { return key == named.first; });
             if (property == std::end(PropertyNames))
-                reader.Fail(here + "/" + key, "unknown field (expected position, rotation, scale, active or alpha)");
+                reader.Fail(here + "/" + key,
+                            "unknown field (expected position, rotation, scale, active or alpha)");
             clip->AddCurve(reader.Curve(path, property->second, value, here + "/" + key));
             any = true;
         }
@@ -211,7 +323,8 @@ std::shared_ptr<AnimationClip> AnimationClip::Load(ContentLibrary& content, std:
     return FromJson(*content.Load(file), std::string(file), "");
 }
 
-bool AnimationClip::ReadField(FieldReader& fields, std::string_view key, std::shared_ptr<const AnimationClip>& out) {
+bool AnimationClip::ReadField(FieldReader& fields, std::string_view key,
+                              std::shared_ptr<const AnimationClip>& out) {
     const nlohmann::json* value = fields.Raw(key);
     if (!value) return false;
     if (value->is_null()) {

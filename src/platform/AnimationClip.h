@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ContentMethods.h"
+
 #include <glm/glm.hpp>
 #include <nlohmann/json_fwd.hpp>
 
@@ -39,15 +41,25 @@ struct AnimationCurve {
     void Apply(SceneObject& target, float time) const;
 };
 
+// A call that a clip makes when its time passes `time`: the method `function` of the components on the
+// animation player's object, with an optional argument.
+struct AnimationEvent {
+    float time = 0;
+    std::string function;
+    ContentArgument argument;
+};
+
 // A named, keyframed motion of the objects under an animation player. Content:
 //   {"name": "Recoil", "length": 0.35, "loop": false, "curves": [
 //     {"path": "Body", "position": [[0, [0, 0]], [0.1, [-0.2, 0.1]]], "rotation": [[0, 0], [0.1, 8]]},
 //     {"path": "Body/Flash", "active": [[0, true], [0.05, false]]},
 //     {"path": "Body/Slide", "scale": [[0, 1], [0.2, [1, 0.5, 1]]]},
-//     {"path": "Panel", "alpha": [[0, 0], [0.2, 1]]}]}
+//     {"path": "Panel", "alpha": [[0, 0], [0.2, 1]]}],
+//    "events": [{"time": 0.1, "function": "PlayAmmoInSound"}, {"time": 0.3, "function": "SetStage", "int": 2}]}
 // Keys are [time, value]: a position is [x, y] or [x, y, z]; a rotation a z angle or [x, y, z] degrees; a
 // scale one uniform number or [x, y] or [x, y, z]; an alpha a number; the active flag true or false. All keys of a property
-// have the same form. The length defaults to the time of the last key.
+// have the same form. The length defaults to the time of the last key or event. An event passes "int", "float"
+// or "string" as its argument, or nothing.
 class AnimationClip {
 public:
     explicit AnimationClip(std::string name, float length = 0, bool loop = false);
@@ -66,6 +78,15 @@ public:
     // skipped.
     void Sample(SceneObject& root, float time) const;
 
+    // Adds an event; the events are kept in time order. The clip grows to the event when shorter.
+    void AddEvent(AnimationEvent event);
+    const std::vector<AnimationEvent>& Events() const { return _events; }
+    // The events the clip's time passes on its way from `from` (a time within the clip) by `by` seconds
+    // (negative backwards), in the order they are passed: those after `from` up to and including where the
+    // time stops (the far end at most, unless the clip loops), and with `fromIncluded` those at `from` too
+    // (the first step of a play). A looping clip wraps round, passing every event once at the most.
+    void EventsPassed(float from, float by, bool fromIncluded, std::vector<const AnimationEvent*>& passed) const;
+
     // Reads a clip written as above; fails with a ContentError naming `file` and the place in it.
     static std::shared_ptr<AnimationClip> FromJson(const nlohmann::json& node, const std::string& file,
                                                    const std::string& pointer);
@@ -80,6 +101,7 @@ private:
     float _length;
     bool _loop;
     std::vector<AnimationCurve> _curves;
+    std::vector<AnimationEvent> _events;
 };
 
 } // namespace platform

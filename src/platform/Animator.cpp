@@ -1,5 +1,6 @@
 #include "platform/Animator.h"
 
+#include "platform/AnimationEvents.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Dynamics.h"
 #include "platform/Engine.h"
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -125,6 +128,8 @@ void Animator::Enter(int state, float seconds) {
     _current = state;
     _time = seconds;
     _enteredInFrame = Engine().Clock().FrameCount();
+    ++_entries;
+    _eventsFromStart = true;
 }
 
 void Animator::Sample() {
@@ -171,17 +176,41 @@ void Animator::Advance(float deltaTime, std::uint64_t frame) {
         const int start = _defaultState.empty() ? 0 : std::max(FindState(_defaultState), 0);
         Enter(start, 0);
     }
+    const float startedAt = _time;
     if (_enteredInFrame != frame) _time += deltaTime * _speed * _states[static_cast<std::size_t>(_current)].speed;
-    // One transition a frame; the triggers it tested are used up.
-    for (const AnimatorTransition& transition : _transitions) {
-        if (!Holds(transition)) continue;
-        for (const AnimatorCondition& condition : transition.conditions)
-            for (Parameter& parameter : _parameters)
-                if (parameter.name == condition.parameter && parameter.type == AnimatorParameterType::Trigger) parameter.value = 0;
-        Enter(FindState(transition.to), 0);
-        break;
+    // The events the state passed this frame go out before a transition can leave it.
+    const std::uint64_t entries = _entries;
+    SendEvents(startedAt, _time - startedAt);
+    if (_current < 0 || !IsActiveAndEnabled()) return;
+    if (_entries == entries) {
+        // One transition a frame; the triggers it tested are used up.
+        for (const AnimatorTransition& transition : _transitions) {
+            if (!Holds(transition)) continue;
+            for (const AnimatorCondition& condition : transition.conditions)
+                for (Parameter& parameter : _parameters)
+                    if (parameter.name == condition.parameter && parameter.type == AnimatorParameterType::Trigger) parameter.value = 0;
+            Enter(FindState(transition.to), 0);
+            break;
+        }
     }
     Sample();
+    // A state entered this frame (by a transition or by an event's call) passes its start.
+    if (_entries != entries) SendEvents(_time, 0);
+}
+
+void Animator::SendEvents(float from, float step) {
+    if (_current < 0) return;
+    const std::shared_ptr<const AnimationClip> clip = _states[static_cast<std::size_t>(_current)].clip;
+    if (!clip || clip->Events().empty()) return;
+    // The clip's own time: a looping clip's wraps round, another's stops at its end.
+    const float length = clip->Length();
+    from = std::max(from, 0.f);
+    from = clip->Loop() ? (length > 0 ? std::fmod(from, length) : 0.f) : std::min(from, length);
+    std::vector<const AnimationEvent*> passed;
+    clip->EventsPassed(from, step, std::exchange(_eventsFromStart, false), passed);
+    if (passed.empty()) return;
+    const std::uint64_t entries = _entries;
+    SendAnimationEvents(*this, *clip, passed, [this, entries] { return _entries == entries; });
 }
 
 void Animator::OnEnable() {
@@ -228,6 +257,7 @@ void Animator::Register(ComponentRegistry& registry) {
         fields.ReadRecords("states", states, [](FieldReader& record, State& state) {
             record.Require("name", state.name);
             AnimationClip::ReadField(record, "clip", state.clip);
+            if (state.clip) CheckEventMethods(record, "clip", *state.clip);
             record.Read("speed", state.speed);
         });
         for (State& state : states) {

@@ -39,7 +39,8 @@ struct AnimatorTransition {
 // transition switches at once (no blending) and the new state starts at its beginning. A clip that does
 // not loop holds its last pose while its state lasts, and the normalised time goes on past 1. Whenever
 // it becomes enabled it starts over in its default state (the first unless named); the parameters keep
-// their values. Content:
+// their values. The current state's clip calls its events as the state's time passes them (as the
+// animation player does; a state entered anew starts a new pass). Content:
 //   {"type": "Animator", "defaultState": "Hidden",
 //    "parameters": [{"name": "Show", "type": "bool", "value": false}],
 //    "states": [{"name": "Hidden", "clip": "ui/hidden.json"}, {"name": "Show", "clip": {...}, "speed": 1}],
@@ -99,6 +100,7 @@ private:
     void Advance(float deltaTime, std::uint64_t frame);
     void Enter(int state, float seconds);
     void Sample();
+    void SendEvents(float from, float step);
     int FindState(std::string_view name) const;
     Parameter* FindParameter(std::string_view name, AnimatorParameterType type);
     const Parameter* FindParameter(std::string_view name, AnimatorParameterType type) const;
@@ -113,6 +115,8 @@ private:
     float _time = 0; // seconds in the current state
     float _speed = 1;
     std::uint64_t _enteredInFrame = 0;
+    std::uint64_t _entries = 0; // counts the states entered: a pass's events go out only while it lasts
+    bool _eventsFromStart = false;
     bool _listed = false;
 };
 

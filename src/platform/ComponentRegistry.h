@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ContentMethods.h"
 #include "platform/SceneObject.h"
 
 #include <functional>
@@ -48,11 +49,16 @@ public:
     const std::string* NameOf(std::type_index type) const;
     std::size_t Count() const { return _entries.size(); }
 
+    // Methods that content calls by name (animation events).
+    ContentMethods& Methods() { return _methods; }
+    const ContentMethods& Methods() const { return _methods; }
+
 private:
     void Add(Entry entry, std::type_index type);
 
     std::map<std::string, std::shared_ptr<Entry>, std::less<>> _entries;
     std::unordered_map<std::type_index, std::string> _names;
+    ContentMethods _methods;
 };
 
 } // namespace platform
