@@ -8,10 +8,7 @@
 
 namespace platform {
 
-namespace {
-
-// A content name inside a bundle: a relative path of plain parts ("guns/Ak47.json").
-bool IsContentName(std::string_view name) {
+bool IsBundleContentName(std::string_view name) {
     if (name.empty() || name.size() > 256) return false;
     std::size_t start = 0;
     while (start <= name.size()) {
@@ -21,6 +18,8 @@ bool IsContentName(std::string_view name) {
     }
     return true;
 }
+
+namespace {
 
 std::string Describe(const BundleLoad& load, const BundleManifest::Entry& entry) {
     return "bundle '" + load.Label() + "' (" + entry.file + ")";
@@ -144,7 +143,7 @@ void DownloadableContent::Finish(const std::shared_ptr<BundleLoad>& shared, std:
         if (!root.is_object() || !root.contains("files") || !root["files"].is_object())
             throw ContentError(entry.file, "/files", "expected an object of content files by name");
         for (const auto& [name, content] : root["files"].items()) {
-            if (!IsContentName(name))
+            if (!IsBundleContentName(name))
                 throw ContentError(entry.file, (nlohmann::json::json_pointer("/files") / name).to_string(),
                                    "expected a relative content name of plain parts (\"guns/Ak47.json\")");
             bundle->files.emplace(name, std::make_shared<const nlohmann::json>(content));

@@ -16,6 +16,9 @@ namespace platform {
 
 class DataFolder;
 
+// A content name inside a bundle: a relative path of plain parts ("guns/Ak47.json").
+bool IsBundleContentName(std::string_view name);
+
 // The content files of one bundle by their content names ("guns/Ak47.json"). A bundle file is
 //   {"files": {"guns/Ak47.json": {...the file's JSON...}, "materials/Steel.json": {...}}}
 struct Bundle {

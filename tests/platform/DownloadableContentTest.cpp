@@ -1,5 +1,6 @@
 #include "platform/DownloadableContent.h"
 
+#include "platform/BundlePacker.h"
 #include "platform/DataFolder.h"
 #include "platform/Error.h"
 #include "platform/Sha256.h"
@@ -217,6 +218,35 @@ TEST_F(DownloadableContentTest, AManifestCannotNameFilesOutsideTheSourceOrTheCac
             },
             ContentError)
             << text;
+    }
+}
+
+TEST_F(DownloadableContentTest, TheGamesBundlesPackFromTheContentAndLoadBackUnchanged) {
+    const std::filesystem::path contentRoot = AF_TEST_CONTENT_DIR;
+    const nlohmann::json list = nlohmann::json::parse(files.ReadFile(contentRoot / "bundles.json").Value());
+    std::filesystem::remove_all(sourceFolder);
+    const BundleManifest packed = PackBundles(files, contentRoot, list, sourceFolder);
+    ASSERT_FALSE(packed.Entries().empty());
+    Start();
+    for (const auto& [label, names] : list["bundles"].items()) {
+        auto load = content->Load(label);
+        content->Advance(0);
+        ASSERT_TRUE(load->Succeeded()) << load->Error();
+        for (const std::string name : names)
+            EXPECT_EQ(*load->Result()->files.at(name),
+                      nlohmann::json::parse(files.ReadFile(contentRoot / name).Value()))
+                << label << ": " << name;
+    }
+
+    // A list that names what is not content is refused with its place.
+    const nlohmann::json bad = R"({"bundles": {"Ak47": ["guns/Ak47.json", "../outside.json"]}})"_json;
+    try {
+        PackBundles(files, contentRoot, bad, temporary.Path() / "other");
+        ADD_FAILURE() << "a name outside the content was packed";
+    } catch (const ContentError& error) {
+        EXPECT_THAT(
+            error.what(),
+            ::testing::HasSubstr("bundles.json: /bundles/Ak47/1: expected a relative content file name"));
     }
 }
 
