@@ -120,9 +120,19 @@ void BoltCarrier::AutoLoad() {
     SetLockTransition(true);
     SimpleCoroutine& motion = SimpleCoroutine::Create(&Object(), true);
     handleCoroutine = &motion;
+    _autoLoading = true;
     motion.MoveTowards(
-        0.f, 1.f, [this](float value) { SetNormalized(value); }, [this] { SetLockTransition(false); },
+        0.f, 1.f, [this](float value) { SetNormalized(value); },
+        [this] {
+            _autoLoading = false;
+            OnAutoLoadEnd();
+        },
         ReturnHandleSpeed());
+}
+
+bool BoltCarrier::AutoLoading() const {
+    // A cycle whose motion was stopped before it arrived is over too.
+    return _autoLoading && handleCoroutine && !handleCoroutine->IsDestroyed();
 }
 
 void BoltCarrier::OnNormalizeChanged(float previous, float current) {

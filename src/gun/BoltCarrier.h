@@ -105,6 +105,10 @@ protected:
     virtual void OnTakeBullet(::Bullet* bullet) { (void)bullet; }
     // The automatic cycle after a shot: the bolt runs back, then the handle motion brings it home.
     virtual void AutoLoad();
+    // The automatic cycle has run the bolt back; it lets go of the handle.
+    virtual void OnAutoLoadEnd() { SetLockTransition(false); }
+    // The automatic cycle is running the bolt back now.
+    bool AutoLoading() const;
     virtual void UpdateSoundsOnHandleMove(float previous, float current);
 
     // Touch bookkeeping for the slam-home sound and the gun's tilt.
@@ -151,6 +155,7 @@ private:
     static float RandomIn(glm::vec2 range);
 
     bool _lockHandleTransition = false;
+    bool _autoLoading = false;
     BulletProviderRef _bulletProvider;
     bool _lockedBullet = false;
     float _speedFactor = 1;

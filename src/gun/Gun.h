@@ -3,6 +3,7 @@
 #include "core/InitializableComponent.h"
 #include "gun/GunShootType.h"
 #include "gun/ShootFailReason.h"
+#include "interaction/InteractionProviderRef.h"
 #include "platform/Event.h"
 #include "platform/Object.h"
 
@@ -29,7 +30,6 @@ class GunDetails;
 class GunPart;
 class IBulletProvider;
 class IIntractableGunPart;
-class IInteractionProvider;
 class IntractableGunPart;
 class SafetySwitch;
 class ShootDetailsProvider;
@@ -103,7 +103,8 @@ public:
     bool Interaction() const { return _interaction; }
     // Switches every interactive part on or off, except those kept disabled.
     void SetInteraction(bool interaction);
-    IInteractionProvider* InteractionProvider() const { return _interactionProvider; }
+    // Null once the provider is gone.
+    IInteractionProvider* InteractionProvider() const { return _interactionProvider.Get(); }
     // Hands the provider to every interactive part.
     void SetInteractionProvider(IInteractionProvider* provider);
     bool PreviewMode() const { return previewMode; }
@@ -172,7 +173,7 @@ private:
     float _cameraFov = 5;
     float _cameraFovWhenBanner = 1;
     std::shared_ptr<const ::GunDetails> _gunDetails;
-    IInteractionProvider* _interactionProvider = nullptr;
+    InteractionProviderRef _interactionProvider;
     bool _interaction = false;
     bool _reloading = false;
     platform::Ref<platform::ParticleEffect> _muzzleParticle;

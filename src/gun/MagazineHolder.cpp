@@ -143,6 +143,12 @@ void MagazineHolder::StepHandle(float speed, bool outwards) {
     handle.SetRotation(GetMagHandleRotationForProgressPosition(candidate));
 }
 
+void MagazineHolder::Seat() {
+    const platform::Transform& seat = Point(magHandleOriginalPoint, "magHandleOriginalPoint");
+    Handle().SetPosition(seat.Position());
+    Handle().SetRotation(seat.Rotation());
+}
+
 void MagazineHolder::ReturnTheMagazine() {
     if (_reloading) return;
     _reloading = true;
@@ -157,6 +163,8 @@ void MagazineHolder::ReturnTheMagazine() {
         .CallCoroutineForEveryFrame(
             seated, [this] { StepHandle(3, false); },
             [this, enableInteraction] {
+                // Near enough is where the slide stops; the magazine itself clicks home.
+                Seat();
                 SetCurrentState(State::None);
                 Engine().Journal().Record("MagazineReturned", &Object());
                 MagazineReturned.Raise();
@@ -168,6 +176,8 @@ void MagazineHolder::ReturnTheMagazine() {
 void MagazineHolder::DropMagazine() {
     SetCurrentState(State::AutoMoving);
     SetEnableInteraction(false);
+    // From here on it is on its way out: a bolt racked meanwhile finds nothing to strip.
+    if (::Magazine* magazine = Magazine()) magazine->SetLeaving(true);
     auto atTheEnd = [this] {
         const glm::vec3 offset =
             Handle().Position() - Point(magHandleMaximumPoint, "magHandleMaximumPoint").Position();
@@ -229,9 +239,9 @@ Routine MagazineHolder::ReloadEnumerator() {
         co_await NextFrame{};
     }
 
-    const platform::Transform& seat = Point(magHandleOriginalPoint, "magHandleOriginalPoint");
-    Handle().SetPosition(seat.Position());
-    Handle().SetRotation(seat.Rotation());
+    Seat();
+    for (const auto& variant : magazines)
+        if (variant) variant->SetLeaving(false);
     SetCurrentState(State::None);
     _reloading = false;
     SetEnableInteraction(true);

@@ -101,6 +101,8 @@ private:
     // One step of a handle running along the track by itself: towards `target` when `outwards`, else back
     // to the seat.
     void StepHandle(float speed, bool outwards);
+    // Puts the handle exactly on its seat.
+    void Seat();
     platform::Routine FlyAway(platform::Ref<::Magazine> magazine);
     platform::Routine PlayInSoundWhenNearlySeated();
     platform::Routine ReloadThenComplete(std::function<void()> completed);

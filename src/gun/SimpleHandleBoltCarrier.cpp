@@ -17,9 +17,17 @@ void SimpleHandleBoltCarrier::Init() {
     _subscriptions.emplace_back(detector.InteractionEnd(), [this](IIntractable*) { OnHandleTouchEnd(); });
 }
 
-void SimpleHandleBoltCarrier::OnHandleTouchStart() { SetLockTransition(true); }
+void SimpleHandleBoltCarrier::OnHandleTouchStart() {
+    _heldByFinger = true;
+    SetLockTransition(true);
+}
 
-void SimpleHandleBoltCarrier::OnHandleTouchEnd() { SetLockTransition(false); }
+void SimpleHandleBoltCarrier::OnHandleTouchEnd() {
+    _heldByFinger = false;
+    SetLockTransition(AutoLoading());
+}
+
+void SimpleHandleBoltCarrier::OnAutoLoadEnd() { SetLockTransition(_heldByFinger); }
 
 void SimpleHandleBoltCarrier::LinearInteractionDetectorOnDetectLinearMove(const glm::vec3& displacement) {
     SetNormalized(std::max(Normalized() + handleMoveDelta.GetDeltaNormalizedOfDistance(displacement),

@@ -19,8 +19,13 @@ protected:
     // The finger took or left the handle.
     virtual void OnHandleTouchStart();
     virtual void OnHandleTouchEnd();
+    // The handle stays held while the finger is still on it.
+    void OnAutoLoadEnd() override;
 
 private:
+    // The handle is held by the finger and by the automatic cycle each in its own right: it springs
+    // home only once neither holds it, whichever lets go last.
+    bool _heldByFinger = false;
     ::LinearInteractionDetector* _linearInteractionDetector = nullptr;
     std::vector<platform::Subscription> _subscriptions;
 };

@@ -16,14 +16,22 @@ SimpleIntractableGunPart::~SimpleIntractableGunPart() = default;
 
 void SimpleIntractableGunPart::SetInteractionProvider(IInteractionProvider* provider) {
     _interactionProvider = provider;
-    for (InteractionDetector* detector : interactionDetectors) detector->SetInteractionProvider(provider);
+    for (InteractionDetector* detector : InteractionDetectors()) detector->SetInteractionProvider(provider);
     OnInteractionProviderChanged(provider);
 }
 
 void SimpleIntractableGunPart::SetEnableInteraction(bool enable) {
     _enableInteraction = enable;
-    for (InteractionDetector* detector : interactionDetectors) detector->SetEnableInteraction(enable);
+    for (InteractionDetector* detector : InteractionDetectors()) detector->SetEnableInteraction(enable);
     OnEnableInteractionStateChanged(enable);
+}
+
+std::vector<InteractionDetector*> SimpleIntractableGunPart::InteractionDetectors() const {
+    std::vector<InteractionDetector*> detectors;
+    detectors.reserve(_listening.size());
+    for (const Listening& listening : _listening)
+        if (listening.Alive()) detectors.push_back(listening.detector);
+    return detectors;
 }
 
 void SimpleIntractableGunPart::OnEnableInteractionStateChanged(bool enable) {
@@ -46,34 +54,38 @@ void SimpleIntractableGunPart::SetIsInTransition(bool inTransition) {
 }
 
 void SimpleIntractableGunPart::AddInteractionDetector(InteractionDetector* detector) {
-    if (std::find(interactionDetectors.begin(), interactionDetectors.end(), detector) != interactionDetectors.end())
+    // A gone detector's place may be taken by a new one at the same address.
+    std::erase_if(_listening, [](const Listening& listening) { return !listening.Alive(); });
+    if (std::any_of(_listening.begin(), _listening.end(),
+                    [detector](const Listening& listening) { return listening.detector == detector; }))
         throw platform::Error("Already Added!");
-    Listening listening{detector, {}, {}};
+    Listening listening{detector, detector->InteractionStart().LifeToken(), {}, {}};
     listening.start = platform::Subscription(detector->InteractionStart(),
                                              [this, detector](IIntractable*) { OnDetectorStart(detector); });
     listening.end = platform::Subscription(detector->InteractionEnd(),
                                            [this, detector](IIntractable*) { OnDetectorEnd(detector); });
     _listening.push_back(std::move(listening));
-    interactionDetectors.push_back(detector);
 }
 
 void SimpleIntractableGunPart::RemoveInteractionDetector(InteractionDetector* detector) {
-    std::erase(interactionDetectors, detector);
-    std::erase_if(_listening, [detector](const Listening& listening) { return listening.detector == detector; });
+    std::erase_if(_listening, [detector](const Listening& listening) {
+        return !listening.Alive() || listening.detector == detector;
+    });
 }
 
 void SimpleIntractableGunPart::OnDetectorStart(InteractionDetector* detector) {
     OnDetectorInteractionStart(detector);
-    const bool othersIdle = std::none_of(interactionDetectors.begin(), interactionDetectors.end(),
-                                         [detector](InteractionDetector* other) {
-                                             return other != detector && other->IsInInteraction();
-                                         });
+    const std::vector<InteractionDetector*> detectors = InteractionDetectors();
+    const bool othersIdle = std::none_of(detectors.begin(), detectors.end(), [detector](InteractionDetector* other) {
+        return other != detector && other->IsInInteraction();
+    });
     if (othersIdle) SetIsInInteraction(true);
 }
 
 void SimpleIntractableGunPart::OnDetectorEnd(InteractionDetector* detector) {
     OnDetectorInteractionEnd(detector);
-    const bool allIdle = std::none_of(interactionDetectors.begin(), interactionDetectors.end(),
+    const std::vector<InteractionDetector*> detectors = InteractionDetectors();
+    const bool allIdle = std::none_of(detectors.begin(), detectors.end(),
                                       [](InteractionDetector* other) { return other->IsInInteraction(); });
     if (allIdle) SetIsInInteraction(false);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gun/IntractableGunPart.h"
+#include "interaction/InteractionProviderRef.h"
 #include "platform/Event.h"
 #include "platform/Object.h"
 
@@ -30,7 +31,8 @@ public:
     platform::Event<IIntractable*>& InteractionStart() override { return _interactionStart; }
     platform::Event<IIntractable*>& InteractionEnd() override { return _interactionEnd; }
 
-    IInteractionProvider* InteractionProvider() const override { return _interactionProvider; }
+    // Null once the provider is gone.
+    IInteractionProvider* InteractionProvider() const override { return _interactionProvider.Get(); }
     // Stores it, hands it to each detector, then OnInteractionProviderChanged.
     void SetInteractionProvider(IInteractionProvider* provider) override;
 
@@ -47,10 +49,11 @@ public:
     // On a change: stores it, OnTransitionStateChanged, then TransitionStateChanged.
     void SetIsInTransition(bool inTransition) override;
 
-    // The same detector twice is an error ("Already Added!").
+    // The same detector twice is an error ("Already Added!"). A detector that is destroyed while added
+    // drops out of the part by itself.
     void AddInteractionDetector(InteractionDetector* detector);
     void RemoveInteractionDetector(InteractionDetector* detector);
-    const std::vector<InteractionDetector*>& InteractionDetectors() const { return interactionDetectors; }
+    std::vector<InteractionDetector*> InteractionDetectors() const;
 
     const std::vector<platform::Ref<platform::Collider2D>>& InteractableColliders() const {
         return _interactableCollders;
@@ -89,13 +92,14 @@ protected:
                                           std::function<void(float)> addNormalized,
                                           LinearInteractionDetector*& linear, AngularInteractionDetector*& angular);
 
-    std::vector<InteractionDetector*> interactionDetectors;
-
 private:
     struct Listening {
         InteractionDetector* detector;
+        // The detector's own events go with it: once this expires the pointer is not touched again.
+        std::weak_ptr<const char> life;
         platform::Subscription start;
         platform::Subscription end;
+        bool Alive() const { return !life.expired(); }
     };
 
     void OnDetectorStart(InteractionDetector* detector);
@@ -107,8 +111,9 @@ private:
     std::vector<platform::Ref<platform::Collider2D>> _interactableCollders;
     bool _isInInteraction = false;
     bool _isInTransition = false;
-    IInteractionProvider* _interactionProvider = nullptr;
+    InteractionProviderRef _interactionProvider;
     bool _enableInteraction = false;
     std::vector<std::unique_ptr<InteractionDetector>> _ownedDetectors;
+    // The part's detectors in the order they were added.
     std::vector<Listening> _listening;
 };

@@ -13,7 +13,7 @@ AngularInteractionDetector::AngularInteractionDetector(TransformDirection direct
                                                        IMousePointerProvider* mousePointerProvider)
     : InteractionDetector(touchGO, pivot, provider),
       _direction(direction),
-      _mousePointerProvider(mousePointerProvider ? mousePointerProvider : &DEFAULT_MOUSE_POINTER_PROVIDER) {}
+      _mousePointerProvider(mousePointerProvider) {}
 
 glm::vec3 AngularInteractionDetector::DetectDirection() const {
     const glm::vec3 axis = ExtensionScript::ToVector(_direction);
@@ -21,8 +21,9 @@ glm::vec3 AngularInteractionDetector::DetectDirection() const {
     return pivot ? pivot->TransformVector(axis) : axis;
 }
 
-void AngularInteractionDetector::SetMousePointerProvider(IMousePointerProvider* provider) {
-    _mousePointerProvider = provider ? provider : &DEFAULT_MOUSE_POINTER_PROVIDER;
+IMousePointerProvider& AngularInteractionDetector::MousePointerProvider() const {
+    IMousePointerProvider* provider = _mousePointerProvider.Get();
+    return provider ? *provider : DEFAULT_MOUSE_POINTER_PROVIDER;
 }
 
 void AngularInteractionDetector::OnDrag(glm::vec2 delta) {
@@ -30,7 +31,7 @@ void AngularInteractionDetector::OnDrag(glm::vec2 delta) {
     const platform::Camera* camera = ViewCamera();
     const platform::Transform* pivot = pivotTrans();
     if (!camera || !pivot) return;
-    const glm::vec2 pointer = _mousePointerProvider->MousePosition();
+    const glm::vec2 pointer = MousePointerProvider().MousePosition();
     const glm::vec3 centre = pivot->Position();
     const glm::vec3 before = ScreenToWorldAtTarget(*camera, pointer - delta) - centre;
     const glm::vec3 now = ScreenToWorldAtTarget(*camera, pointer) - centre;

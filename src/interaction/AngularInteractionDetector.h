@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/InterfaceRef.h"
 #include "core/TransformDirection.h"
 #include "interaction/IMousePointerProvider.h"
 #include "interaction/InteractionDetector.h"
@@ -24,14 +25,15 @@ public:
     // The rotation axis in world space (the local axis taken as a vector, the pivot's scale included).
     glm::vec3 DetectDirection() const;
 
-    IMousePointerProvider& MousePointerProvider() const { return *_mousePointerProvider; }
+    // The pointer set, or the real one when none is set or the one set is gone.
+    IMousePointerProvider& MousePointerProvider() const;
     // Null restores the real pointer.
-    void SetMousePointerProvider(IMousePointerProvider* provider);
+    void SetMousePointerProvider(IMousePointerProvider* provider) { _mousePointerProvider = provider; }
 
 protected:
     void OnDrag(glm::vec2 delta) override;
 
 private:
     TransformDirection _direction;
-    IMousePointerProvider* _mousePointerProvider;
+    InterfaceRef<IMousePointerProvider> _mousePointerProvider;
 };

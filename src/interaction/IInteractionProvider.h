@@ -11,7 +11,9 @@ class SceneObject;
 // A source of drag and zoom gestures: the touch screen, or a scripted finger that works one part.
 // Every provider keeps the same order: one DragStart, any number of Drag, one DragEnd; a drag that turns
 // into a two-finger gesture ends (DragEnd) before ZoomStart; a gesture that turns back into a drag ends
-// (ZoomEnd) before the new DragStart.
+// (ZoomEnd) before the new DragStart. A provider that stops (disabled or destroyed) first ends its
+// gesture, so that no part stays held by it. Parts and detectors keep a provider through an
+// InteractionProviderRef, never as a bare pointer: it may go at any time.
 class IInteractionProvider {
 public:
     virtual ~IInteractionProvider() = default;

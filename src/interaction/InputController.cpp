@@ -30,6 +30,8 @@ void InputController::Update() {
     DetectShake(input);
 }
 
+void InputController::OnDisable() { SetCurrentState(State::None); }
+
 void InputController::UpdateGesture(const platform::Input& input) {
     const int count = input.TouchCount();
     // No finger, a finger on an on-screen control: whatever was going on has ended.

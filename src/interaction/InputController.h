@@ -58,6 +58,9 @@ protected:
     void Awake() override;
     void Start() override;
     void Update() override;
+    // A controller that stops (disabled, deactivated or destroyed) ends the gesture under way, so that
+    // no part is left held by a finger that is no longer heard.
+    void OnDisable() override;
 
 private:
     void UpdateGesture(const platform::Input& input);

@@ -18,13 +18,13 @@ InteractionDetector::InteractionDetector(platform::SceneObject* touchGO, platfor
 // The subscriptions go with their members; nothing of the detector is left in the provider's events.
 InteractionDetector::~InteractionDetector() = default;
 
-IInteractionProvider* InteractionDetector::InteractionProvider() const {
-    return ProviderAlive() ? _interactionProvider : nullptr;
-}
-
 void InteractionDetector::SetInteractionProvider(IInteractionProvider* provider) {
     if (_isInInteraction) {
-        if (ProviderAlive()) return;
+        if (_interactionProvider) {
+            _pendingProvider = provider;
+            _providerPending = true;
+            return;
+        }
         // The drag's provider is gone and will never end it.
         SetIsInInteraction(false);
     }
@@ -34,7 +34,8 @@ void InteractionDetector::SetInteractionProvider(IInteractionProvider* provider)
 void InteractionDetector::Attach(IInteractionProvider* provider) {
     _dragStartSubscription.Reset();
     _interactionProvider = provider;
-    _providerLife = provider ? provider->DragStart().LifeToken() : std::weak_ptr<const char>{};
+    _pendingProvider = nullptr;
+    _providerPending = false;
     if (provider && _enableInteraction)
         _dragStartSubscription = platform::Subscription(
             provider->DragStart(), [this](platform::SceneObject* object) { OnProviderDragStart(object); });
@@ -43,10 +44,11 @@ void InteractionDetector::Attach(IInteractionProvider* provider) {
 void InteractionDetector::SetEnableInteraction(bool enable) {
     if (enable == _enableInteraction) return;
     _enableInteraction = enable;
-    if (!ProviderAlive()) return;
+    IInteractionProvider* provider = _interactionProvider.Get();
+    if (!provider) return;
     if (enable)
         _dragStartSubscription =
-            platform::Subscription(_interactionProvider->DragStart(),
+            platform::Subscription(provider->DragStart(),
                                    [this](platform::SceneObject* object) { OnProviderDragStart(object); });
     else
         _dragStartSubscription.Reset();
@@ -92,7 +94,8 @@ void InteractionDetector::SetIsInInteraction(bool inInteraction) {
     if (inInteraction == _isInInteraction) return;
     _isInInteraction = inInteraction;
     if (inInteraction) {
-        IInteractionProvider& provider = *_interactionProvider;
+        // Only a living provider's DragStart starts a drag.
+        IInteractionProvider& provider = *_interactionProvider.Get();
         _dragEndSubscription =
             platform::Subscription(provider.DragEnd(), [this](glm::vec2 speed) { OnDragEnd(speed); });
         _dragSubscription =
@@ -102,6 +105,8 @@ void InteractionDetector::SetIsInInteraction(bool inInteraction) {
     } else {
         _dragEndSubscription.Reset();
         _dragSubscription.Reset();
+        // The provider given during the drag takes over before anyone hears that the drag ended.
+        if (_providerPending) Attach(_pendingProvider.Get());
         _interactionEnd.Raise(this);
     }
 }

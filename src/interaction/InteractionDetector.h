@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interaction/IIntractable.h"
+#include "interaction/InteractionProviderRef.h"
 #include "platform/Event.h"
 #include "platform/Object.h"
 
@@ -18,7 +19,7 @@ class IInteractionProvider;
 // Decides whether a drag concerns one part and hands the drag's steps to the kind of detector below.
 // A new detector is disabled; while enabled it listens for drags that start on its touch object, and
 // during such a drag it also listens to the drag's steps and end. Disabling does not cut a drag short.
-// The provider may go away first: the detector then simply hears nothing more.
+// The provider may go away first: the detector then simply hears nothing more, and never touches it again.
 class InteractionDetector : public IIntractable {
 public:
     // `targetTransform` is what the detector measures against; without one, the touch object's transform.
@@ -31,8 +32,10 @@ public:
     platform::Event<IIntractable*>& InteractionStart() override { return _interactionStart; }
     platform::Event<IIntractable*>& InteractionEnd() override { return _interactionEnd; }
 
-    IInteractionProvider* InteractionProvider() const override;
-    // Refused during a drag (unless the old provider is gone, which ends that drag).
+    IInteractionProvider* InteractionProvider() const override { return _interactionProvider.Get(); }
+    // During a drag the change waits for that drag to end, so the drag is never cut short; the last
+    // provider given is the one taken then. When the drag's provider is gone (it will never end the
+    // drag), the drag ends and the change is made at once.
     void SetInteractionProvider(IInteractionProvider* provider) override;
 
     bool IsInInteraction() const override { return _isInInteraction; }
@@ -64,15 +67,15 @@ private:
     void Attach(IInteractionProvider* provider);
     void OnProviderDragStart(platform::SceneObject* object);
     void SetIsInInteraction(bool inInteraction);
-    bool ProviderAlive() const { return _interactionProvider && !_providerLife.expired(); }
 
     platform::Event<IIntractable*> _interactionStart;
     platform::Event<IIntractable*> _interactionEnd;
     bool _isInInteraction = false;
     bool _enableInteraction = false;
-    IInteractionProvider* _interactionProvider = nullptr;
-    // The provider's events outlive none of it: when they are gone, so is the provider.
-    std::weak_ptr<const char> _providerLife;
+    InteractionProviderRef _interactionProvider;
+    // A provider given during a drag, taken when the drag ends.
+    InteractionProviderRef _pendingProvider;
+    bool _providerPending = false;
     mutable platform::Ref<platform::SceneObject> _targetObject;
     mutable bool _targetTaken = false;
     platform::Ref<platform::SceneObject> _touchGO;

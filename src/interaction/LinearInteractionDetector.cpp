@@ -1,8 +1,9 @@
 #include "interaction/LinearInteractionDetector.h"
 
-#include "interaction/AngularInteractionDetector.h"
 #include "platform/Camera.h"
 #include "platform/Transform.h"
+
+DefaultMousePointerProvider LinearInteractionDetector::DEFAULT_MOUSE_POINTER_PROVIDER;
 
 LinearInteractionDetector::LinearInteractionDetector(TransformDirection direction,
                                                      platform::SceneObject* touchGO,
@@ -23,11 +24,16 @@ LinearInteractionDetector::LinearInteractionDetector(DirectionProviderDelegate d
     : InteractionDetector(touchGO, targetTransform, provider),
       _directionProvider(std::move(directionProvider)) {}
 
+IMousePointerProvider& LinearInteractionDetector::MousePointerProvider() const {
+    IMousePointerProvider* provider = _mousePointerProvider.Get();
+    return provider ? *provider : DEFAULT_MOUSE_POINTER_PROVIDER;
+}
+
 void LinearInteractionDetector::OnDrag(glm::vec2 delta) {
     if (glm::dot(delta, delta) < 1e-5f) return;
     const platform::Camera* camera = ViewCamera();
     if (!camera || !_directionProvider) return;
-    const glm::vec2 pointer = AngularInteractionDetector::DEFAULT_MOUSE_POINTER_PROVIDER.MousePosition();
+    const glm::vec2 pointer = MousePointerProvider().MousePosition();
     const glm::vec3 now = ScreenToWorldAtTarget(*camera, pointer);
     const glm::vec3 before = ScreenToWorldAtTarget(*camera, pointer - delta);
     const glm::vec3 axis = _directionProvider();

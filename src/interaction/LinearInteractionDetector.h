@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/InterfaceRef.h"
 #include "core/TransformDirection.h"
+#include "interaction/IMousePointerProvider.h"
 #include "interaction/InteractionDetector.h"
 
 #include <functional>
@@ -11,6 +13,9 @@ class LinearInteractionDetector : public InteractionDetector {
 public:
     // The axis in world space.
     using DirectionProviderDelegate = std::function<glm::vec3()>;
+
+    // The real pointer, used when no other pointer provider is set.
+    static DefaultMousePointerProvider DEFAULT_MOUSE_POINTER_PROVIDER;
 
     // Along the target's local axis `direction`, taken to world space as a vector (its scale included).
     LinearInteractionDetector(TransformDirection direction, platform::SceneObject* touchGO,
@@ -26,9 +31,16 @@ public:
         _directionProvider = std::move(provider);
     }
 
+    // Where the pointer is: the one set, or the real one when none is set or the one set is gone. A
+    // scripted finger sets its own.
+    IMousePointerProvider& MousePointerProvider() const;
+    // Null restores the real pointer.
+    void SetMousePointerProvider(IMousePointerProvider* provider) { _mousePointerProvider = provider; }
+
 protected:
     void OnDrag(glm::vec2 delta) override;
 
 private:
     DirectionProviderDelegate _directionProvider;
+    InterfaceRef<IMousePointerProvider> _mousePointerProvider;
 };

@@ -40,8 +40,10 @@ public:
         if (_raising == 0) Compact();
     }
 
+    // A callback that throws ends the raise there (the callbacks after it are not called) and the
+    // exception goes on to the raiser; the event is left as if the raise had ended normally.
     void Raise(Args... args) {
-        ++_raising;
+        RaisingScope raising(*this);
         const std::size_t count = _entries.size();
         for (std::size_t i = 0; i < count; ++i) {
             if (_entries[i].id == 0) continue;
@@ -49,8 +51,10 @@ public:
             Callback callback = _entries[i].callback;
             callback(args...);
         }
-        if (--_raising == 0) Compact();
     }
+
+    // The event is being raised now (a raise may run inside another).
+    bool Raising() const { return _raising > 0; }
 
     void Clear() {
         for (auto& entry : _entries) entry.id = 0;
@@ -71,6 +75,20 @@ private:
     struct Entry {
         std::uint64_t id;
         Callback callback;
+    };
+
+    // Marks a raise under way for as long as it lives, however the raise ends.
+    class RaisingScope {
+    public:
+        explicit RaisingScope(Event& event) : _event(event) { ++_event._raising; }
+        RaisingScope(const RaisingScope&) = delete;
+        RaisingScope& operator=(const RaisingScope&) = delete;
+        ~RaisingScope() {
+            if (--_event._raising == 0) _event.Compact();
+        }
+
+    private:
+        Event& _event;
     };
 
     void Compact() {
