@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+void SharedUIManager::BuyConfirmationPanel::SetItem(IItem* item) { _item = InterfaceRef<IItem>(item); }
+
 std::string SharedUIManager::BuyConfirmationPanel::Message(const IItem& item) {
     return "Do you want to Buy  <color=#00ff00ff>" + item.Name() + "</color> for  <color=#ffff00ff>" +
            std::to_string(item.LockDetails().coins) + "</color> coins?";
@@ -19,8 +21,9 @@ std::string SharedUIManager::BuyConfirmationPanel::Message(const IItem& item) {
 void SharedUIManager::BuyConfirmationPanel::ShowForResult(std::function<void(bool)> completed) {
     ::PopUpPanel* popUp = _popUp.Get();
     if (!popUp) throw platform::Error("The buy confirmation has no pop-up to show");
-    if (!_item) throw platform::Error("The buy confirmation has no item to ask about");
-    popUp->ShowAsConfirmation("Locked?", Message(*_item), std::move(completed));
+    const IItem* item = _item.Get();
+    if (!item) throw platform::Error("The buy confirmation has no item to ask about");
+    popUp->ShowAsConfirmation("Locked?", Message(*item), std::move(completed));
 }
 
 ::PopUpPanel* SharedUIManager::PopUpPanel() {

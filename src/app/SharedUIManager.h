@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ClassWide.h"
+#include "core/InterfaceRef.h"
 #include "core/Singleton.h"
 #include "platform/Object.h"
 
@@ -38,8 +39,9 @@ public:
     public:
         explicit BuyConfirmationPanel(::PopUpPanel* popUp) : _popUp(popUp) {}
 
-        IItem* Item() const override { return _item; }
-        void SetItem(IItem* item) override { _item = item; }
+        // Null once an item that is a scene object's component is gone.
+        IItem* Item() const override { return _item.Get(); }
+        void SetItem(IItem* item) override;
         ::PopUpPanel* PopUp() const;
         void ShowForResult(std::function<void(bool)> completed) override;
 
@@ -47,7 +49,7 @@ public:
         static std::string Message(const IItem& item);
 
     private:
-        IItem* _item = nullptr;
+        InterfaceRef<IItem> _item;
         platform::Ref<::PopUpPanel> _popUp;
     };
 

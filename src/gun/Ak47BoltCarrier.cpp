@@ -11,7 +11,8 @@ float Ak47BoltCarrier::MaxNormalized() const {
     // The part's gun is looked up once and kept; asking for it does not change the carrier.
     ::Gun* gun = const_cast<Ak47BoltCarrier*>(this)->Gun();
     const ::SafetySwitch* safety = gun ? gun->SafetySwitch() : nullptr;
-    if (!safety || safety->CurrentSafetyMode() != SafetySwitch::SafetyMode::Lock) return BoltCarrier::MaxNormalized();
+    if (!safety || safety->CurrentSafetyMode() != SafetySwitch::SafetyMode::Lock)
+        return BoltCarrier::MaxNormalized();
     // The lever blocks the carrier's travel where the carrier stands: a closed bolt goes no further back
     // than the notch, and a bolt held open on an empty magazine stays open where it rests, neither
     // pulled further back nor pushed forward to the notch. Taking the lever off safe frees it again.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <memory>
+#include "core/InterfaceRef.h"
 
 // A store of cartridges that only counts them: a magazine, a tube, a belt, a revolver's cylinder. No
 // cartridge object exists while a cartridge sits in a store.
@@ -21,17 +21,4 @@ public:
 };
 
 // A store held by something that does not own it: reads as empty once the store's component is gone.
-class BulletProviderRef {
-public:
-    BulletProviderRef() = default;
-    BulletProviderRef(IBulletProvider* provider);
-
-    IBulletProvider* Get() const;
-    IBulletProvider* operator->() const { return Get(); }
-    explicit operator bool() const { return Get() != nullptr; }
-
-private:
-    IBulletProvider* _provider = nullptr;
-    std::weak_ptr<const void> _life;
-    bool _tracked = false; // the store is a scene object's component and may go away
-};
+using BulletProviderRef = InterfaceRef<IBulletProvider>;

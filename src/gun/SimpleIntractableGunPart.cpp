@@ -1,8 +1,8 @@
 #include "gun/SimpleIntractableGunPart.h"
 
 #include "interaction/AngularInteractionDetector.h"
-#include "interaction/LinearInteractionDetector.h"
 #include "interaction/InteractionDetector.h"
+#include "interaction/LinearInteractionDetector.h"
 #include "interaction/TransformDelta.h"
 #include "platform/Error.h"
 #include "platform/FieldReader.h"
@@ -76,9 +76,10 @@ void SimpleIntractableGunPart::RemoveInteractionDetector(InteractionDetector* de
 void SimpleIntractableGunPart::OnDetectorStart(InteractionDetector* detector) {
     OnDetectorInteractionStart(detector);
     const std::vector<InteractionDetector*> detectors = InteractionDetectors();
-    const bool othersIdle = std::none_of(detectors.begin(), detectors.end(), [detector](InteractionDetector* other) {
-        return other != detector && other->IsInInteraction();
-    });
+    const bool othersIdle =
+        std::none_of(detectors.begin(), detectors.end(), [detector](InteractionDetector* other) {
+            return other != detector && other->IsInInteraction();
+        });
     if (othersIdle) SetIsInInteraction(true);
 }
 
@@ -101,7 +102,8 @@ void SimpleIntractableGunPart::WriteState(nlohmann::json& state) const {
     state["EnableInteraction"] = _enableInteraction;
 }
 
-InteractionDetector& SimpleIntractableGunPart::AddDeltaDetector(TransformDelta& delta, platform::SceneObject& touch,
+InteractionDetector& SimpleIntractableGunPart::AddDeltaDetector(TransformDelta& delta,
+                                                                platform::SceneObject& touch,
                                                                 std::function<void(float)> addNormalized,
                                                                 LinearInteractionDetector*& linear,
                                                                 AngularInteractionDetector*& angular) {

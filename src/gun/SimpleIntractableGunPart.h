@@ -44,7 +44,9 @@ public:
     // Stores it (also when unchanged), sets it on each detector, then OnEnableInteractionStateChanged.
     void SetEnableInteraction(bool enable) override;
 
-    platform::Event<IIntractableGunPart*, bool>& TransitionStateChanged() override { return _transitionStateChanged; }
+    platform::Event<IIntractableGunPart*, bool>& TransitionStateChanged() override {
+        return _transitionStateChanged;
+    }
     bool IsInTransition() const override { return _isInTransition; }
     // On a change: stores it, OnTransitionStateChanged, then TransitionStateChanged.
     void SetIsInTransition(bool inTransition) override;
@@ -90,7 +92,8 @@ protected:
     // change of the part's normalized position; the made detector is stored in `linear` or `angular`.
     InteractionDetector& AddDeltaDetector(TransformDelta& delta, platform::SceneObject& touch,
                                           std::function<void(float)> addNormalized,
-                                          LinearInteractionDetector*& linear, AngularInteractionDetector*& angular);
+                                          LinearInteractionDetector*& linear,
+                                          AngularInteractionDetector*& angular);
 
 private:
     struct Listening {

@@ -47,9 +47,8 @@ void InteractionDetector::SetEnableInteraction(bool enable) {
     IInteractionProvider* provider = _interactionProvider.Get();
     if (!provider) return;
     if (enable)
-        _dragStartSubscription =
-            platform::Subscription(provider->DragStart(),
-                                   [this](platform::SceneObject* object) { OnProviderDragStart(object); });
+        _dragStartSubscription = platform::Subscription(
+            provider->DragStart(), [this](platform::SceneObject* object) { OnProviderDragStart(object); });
     else
         _dragStartSubscription.Reset();
 }

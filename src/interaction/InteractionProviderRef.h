@@ -11,5 +11,6 @@ public:
     InteractionProviderRef() = default;
     InteractionProviderRef(std::nullptr_t) {}
     InteractionProviderRef(IInteractionProvider* provider)
-        : InterfaceRef(provider, provider ? provider->DragStart().LifeToken() : std::weak_ptr<const void>{}) {}
+        : InterfaceRef(provider, provider ? provider->DragStart().LifeToken() : std::weak_ptr<const void>{}) {
+    }
 };

@@ -51,7 +51,8 @@ TEST_F(RifleFaultsTest, AHandleTakenWhileTheActionCyclesSpringsHomeWhenLetGo) {
 
 TEST_F(RifleFaultsTest, ARoundIsNeverStrippedFromAMagazineOnItsWayOut) {
     // Leaving, the magazine is no longer in the rifle's tree: it is followed by a handle.
-    const platform::Ref<platform::Component> magazine = Part(MagazineTouch).GetComponentByTypeName("Magazine");
+    const platform::Ref<platform::Component> magazine =
+        Part(MagazineTouch).GetComponentByTypeName("Magazine");
     auto bulletsInIt = [&magazine] {
         nlohmann::json state = nlohmann::json::object();
         magazine->WriteState(state);

@@ -2,6 +2,7 @@
 #include "interaction/InteractionTestScene.h"
 #include "interaction/LinearInteractionDetector.h"
 #include "interaction/TapInteractionDetector.h"
+#include "platform/Component.h"
 
 #include <algorithm>
 #include <cmath>
@@ -164,11 +165,61 @@ INSTANTIATE_TEST_SUITE_P(
         AngularCase{"GunTiltedTowardsTheViewer", {60, 0, 0}, 1, TransformDirection::Forward, 45, 0, 360}),
     CaseName());
 
-// A pointer that a test places by hand.
+// A pointer that a test places by hand; it counts how often it is read.
 struct HandPointer : IMousePointerProvider {
     glm::vec2 position{0.f};
-    glm::vec2 MousePosition() const override { return position; }
+    mutable int reads = 0;
+    glm::vec2 MousePosition() const override {
+        ++reads;
+        return position;
+    }
 };
+
+// Each kind of detector reads the pointer source set on it, not another kind's.
+TEST_F(MotionTest, LinearDetectorReadsItsOwnPointerProvider) {
+    HandFinger finger;
+    HandPointer pointer;
+    LinearInteractionDetector detector(TransformDirection::Right, &part, nullptr, &finger);
+    detector.SetEnableInteraction(true);
+    EXPECT_EQ(&detector.MousePointerProvider(), &LinearInteractionDetector::DEFAULT_MOUSE_POINTER_PROVIDER);
+    detector.SetMousePointerProvider(&pointer);
+    EXPECT_EQ(&detector.MousePointerProvider(), &pointer);
+    glm::vec3 total{0.f};
+    platform::Subscription listening(detector.DetectLinearMove, [&](glm::vec3 move) { total += move; });
+
+    finger.dragStart.Raise(&part);
+    pointer.position = ScreenOf({1, 0, 0});
+    finger.drag.Raise({72, 0});
+    finger.dragEnd.Raise({0, 0});
+    EXPECT_EQ(pointer.reads, 1);
+    EXPECT_NEAR(total.x, 1, Tolerance);
+
+    // An angular detector keeps the real pointer meanwhile.
+    AngularInteractionDetector angular(TransformDirection::Forward, &part, &part.Transform(), &finger);
+    EXPECT_EQ(&angular.MousePointerProvider(), &AngularInteractionDetector::DEFAULT_MOUSE_POINTER_PROVIDER);
+    detector.SetMousePointerProvider(nullptr);
+    EXPECT_EQ(&detector.MousePointerProvider(), &LinearInteractionDetector::DEFAULT_MOUSE_POINTER_PROVIDER);
+}
+
+// A scripted pointer is a component; once it is gone the detectors read the real pointer again.
+class ScriptedPointer : public platform::Component, public IMousePointerProvider {
+public:
+    glm::vec2 MousePosition() const override { return {10, 20}; }
+};
+
+TEST_F(MotionTest, APointerProviderThatGoesLeavesTheRealPointer) {
+    auto& pointer = engine->CreateObject("Scripted finger").AddComponent<ScriptedPointer>();
+    LinearInteractionDetector linear(TransformDirection::Right, &part, nullptr, controller);
+    AngularInteractionDetector angular(TransformDirection::Forward, &part, &part.Transform(), controller,
+                                       &pointer);
+    linear.SetMousePointerProvider(&pointer);
+    EXPECT_EQ(&linear.MousePointerProvider(), &pointer);
+    EXPECT_EQ(&angular.MousePointerProvider(), &pointer);
+    pointer.Object().Destroy();
+    Step();
+    EXPECT_EQ(&linear.MousePointerProvider(), &LinearInteractionDetector::DEFAULT_MOUSE_POINTER_PROVIDER);
+    EXPECT_EQ(&angular.MousePointerProvider(), &AngularInteractionDetector::DEFAULT_MOUSE_POINTER_PROVIDER);
+}
 
 TEST_F(MotionTest, AngularDetectorReadsItsPointerProvider) {
     HandFinger finger;

@@ -1,8 +1,8 @@
 #include "platform/Event.h"
 
 #include <gmock/gmock.h>
-
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,8 +16,10 @@ namespace {
 TEST(EventTest, CallbacksRunInSubscriptionOrderWithTheRaisedValues) {
     Event<int, const std::string&> fired;
     std::vector<std::string> calls;
-    fired.Subscribe([&](int count, const std::string& gun) { calls.push_back("a " + gun + std::to_string(count)); });
-    fired.Subscribe([&](int count, const std::string& gun) { calls.push_back("b " + gun + std::to_string(count)); });
+    fired.Subscribe(
+        [&](int count, const std::string& gun) { calls.push_back("a " + gun + std::to_string(count)); });
+    fired.Subscribe(
+        [&](int count, const std::string& gun) { calls.push_back("b " + gun + std::to_string(count)); });
     fired.Raise(2, "ak");
     EXPECT_THAT(calls, ElementsAre("a ak2", "b ak2"));
     EXPECT_EQ(fired.Count(), 2u);
@@ -47,7 +49,8 @@ TEST(EventTest, ACallbackAddedDuringARaiseIsFirstCalledByTheNextRaise) {
     // Enough new subscribers to make the list grow while the first callback still runs.
     fired.Subscribe([&] {
         calls.push_back("first");
-        for (int i = 0; i < 20; ++i) fired.Subscribe([&calls, i] { calls.push_back("added" + std::to_string(i)); });
+        for (int i = 0; i < 20; ++i)
+            fired.Subscribe([&calls, i] { calls.push_back("added" + std::to_string(i)); });
     });
     fired.Raise();
     EXPECT_THAT(calls, ElementsAre("first"));
@@ -114,6 +117,60 @@ TEST(EventTest, ASubscriptionMayEndItselfWhileItsCallbackRuns) {
     fired.Raise();
     fired.Raise();
     EXPECT_EQ(calls, 1);
+}
+
+// A listener that throws ends that raise with the exception; the event goes on as if the raise had
+// ended: removals made before the throw are applied, and later subscriptions and removals behave as
+// they always do.
+TEST(EventTest, AListenerThatThrowsLeavesTheEventAsAfterANormalRaise) {
+    Event<int> fired;
+    std::vector<int> calls;
+    EventToken removed = fired.Subscribe([&](int value) { calls.push_back(-value); });
+    fired.Subscribe([&](int value) {
+        fired.Unsubscribe(removed);
+        if (value == 1) throw std::runtime_error("jammed");
+        calls.push_back(value);
+    });
+    fired.Subscribe([&](int value) { calls.push_back(100 + value); });
+    EXPECT_THROW(fired.Raise(1), std::runtime_error);
+    EXPECT_FALSE(fired.Raising());
+    EXPECT_THAT(calls, ElementsAre(-1)) << "the raise stopped at the throw";
+    EXPECT_EQ(fired.Count(), 2u);
+
+    calls.clear();
+    fired.Raise(2);
+    EXPECT_THAT(calls, ElementsAre(2, 102));
+
+    // Many subscriptions made and removed afterwards, some of them during raises.
+    for (int round = 0; round < 10000; ++round) {
+        Subscription passing(fired, [](int) {});
+        EventToken inner;
+        EventToken during = fired.Subscribe([&](int) {
+            inner = fired.Subscribe([](int) {});
+            fired.Unsubscribe(during);
+        });
+        fired.Raise(3);
+        fired.Unsubscribe(inner);
+        EXPECT_FALSE(fired.Raising());
+    }
+    EXPECT_EQ(fired.Count(), 2u);
+    calls.clear();
+    fired.Raise(4);
+    EXPECT_THAT(calls, ElementsAre(4, 104));
+}
+
+// A listener may throw from a raise inside another raise: each raise ends as it should.
+TEST(EventTest, AThrowThroughNestedRaisesEndsEachOfThem) {
+    Event<> outer;
+    Event<> inner;
+    inner.Subscribe([] { throw std::runtime_error("jammed"); });
+    outer.Subscribe([&] { inner.Raise(); });
+    EXPECT_THROW(outer.Raise(), std::runtime_error);
+    EXPECT_FALSE(outer.Raising());
+    EXPECT_FALSE(inner.Raising());
+    EventToken token = outer.Subscribe([] {});
+    outer.Unsubscribe(token);
+    EXPECT_EQ(outer.Count(), 1u);
 }
 
 } // namespace
