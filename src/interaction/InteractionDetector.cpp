@@ -94,11 +94,15 @@ void InteractionDetector::SetIsInInteraction(bool inInteraction) {
     _isInInteraction = inInteraction;
     if (inInteraction) {
         // Only a living provider's DragStart starts a drag.
-        IInteractionProvider& provider = *_interactionProvider.Get();
+        IInteractionProvider* provider = _interactionProvider.Get();
+        if (!provider) {
+            _isInInteraction = false;
+            return;
+        }
         _dragEndSubscription =
-            platform::Subscription(provider.DragEnd(), [this](glm::vec2 speed) { OnDragEnd(speed); });
+            platform::Subscription(provider->DragEnd(), [this](glm::vec2 speed) { OnDragEnd(speed); });
         _dragSubscription =
-            platform::Subscription(provider.Drag(), [this](glm::vec2 delta) { OnDrag(delta); });
+            platform::Subscription(provider->Drag(), [this](glm::vec2 delta) { OnDrag(delta); });
         OnDragStart();
         _interactionStart.Raise(this);
     } else {
