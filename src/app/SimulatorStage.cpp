@@ -37,9 +37,10 @@ platform::Routine SimulatorStage::BringUp() {
 
 void SimulatorStage::OnShake() {
     // A shake lasts several frames: one shot per shake.
-    if (!_ready || _squeezing || !GameSettings::EnableShakeFire() || !_gun || !_gun->Trigger()) return;
+    if (!_ready || _squeezing || !GameSettings::EnableShakeFire() || !_gun) return;
     // A finger on the trigger is already working it.
-    if (_gun->Trigger()->IsInInteraction()) return;
+    const ::Trigger* trigger = _gun->Trigger();
+    if (!trigger || trigger->IsInInteraction()) return;
     StartRoutine(SqueezeOnce());
 }
 

@@ -10,6 +10,8 @@ std::string Describe(const std::string& file, const std::string& pointer, const 
 }
 } // namespace
 
+void ThrowEmptyRef() { throw Error("An empty handle was used: its object was destroyed or never set"); }
+
 ContentError::ContentError(std::string file, std::string pointer, std::string problem)
     : Error(Describe(file, pointer, problem)),
       _file(std::move(file)),

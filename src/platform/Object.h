@@ -5,6 +5,9 @@
 
 namespace platform {
 
+// Throws the programming error for going through an empty handle (defined beside platform::Error).
+[[noreturn]] void ThrowEmptyRef();
+
 // Base of everything that lives in a scene (scene objects and components). Its life token lets handles
 // notice that the object is gone.
 class Object {
@@ -36,8 +39,13 @@ public:
     }
 
     T* Get() const { return _life.expired() ? nullptr : _target; }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    // Going through an empty handle is a programming error: it throws instead of touching freed memory.
+    T* operator->() const { return &**this; }
+    T& operator*() const {
+        T* target = Get();
+        if (!target) ThrowEmptyRef();
+        return *target;
+    }
     explicit operator bool() const { return Get() != nullptr; }
     bool IsEmpty() const { return Get() == nullptr; }
 
