@@ -52,7 +52,11 @@ public:
         Drag({-0.6f, 0.f}, 3);
     }
 
-    int BulletsLeft() const { return Part("Body/MagazineWell/Handle/Magazine").GetComponent<Magazine>()->CurrentBullets(); }
+    int BulletsLeft() const {
+        const Magazine* magazine = Part("Body/MagazineWell/Handle/Magazine").GetComponent<Magazine>();
+        if (!magazine) throw std::runtime_error("the rifle has no magazine");
+        return magazine->CurrentBullets();
+    }
     int FlyingCases() const {
         int count = 0;
         engine->ForEachObject([&count](platform::SceneObject& object) {

@@ -6,7 +6,8 @@ if(AF_WERROR)
   target_compile_options(af_options INTERFACE -Werror)
 endif()
 if(AF_SANITIZE)
-  target_compile_options(af_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-    -fno-sanitize-recover=undefined)
-  target_link_options(af_options INTERFACE -fsanitize=address,undefined)
+  # float-cast-overflow is not part of "undefined" in g++: a float too large for its integer is caught too.
+  target_compile_options(af_options INTERFACE -fsanitize=address,undefined,float-cast-overflow
+    -fno-omit-frame-pointer -fno-sanitize-recover=undefined,float-cast-overflow)
+  target_link_options(af_options INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()

@@ -8,6 +8,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiText.h"
+#include "support/Need.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -20,14 +21,15 @@ namespace {
 using PopUpPanelTest = HudTest;
 
 std::string LabelOf(platform::SceneObject& button) {
-    return button.GetComponentInChildren<platform::UiText>(true)->Text();
+    return Need(button.GetComponentInChildren<platform::UiText>(true)).Text();
 }
 
 // The titles of the buttons the pop-up shows, in order.
 std::vector<std::string> ShownButtons(PopUpPanel& popUp) {
     std::vector<std::string> titles;
     for (std::size_t i = 0; i < popUp.ButtonCount(); ++i)
-        if (popUp.ButtonObject(i)->ActiveSelf()) titles.push_back(LabelOf(*popUp.ButtonObject(i)));
+        if (platform::SceneObject& button = Need(popUp.ButtonObject(i)); button.ActiveSelf())
+            titles.push_back(LabelOf(button));
     return titles;
 }
 
@@ -47,8 +49,10 @@ TEST_F(PopUpPanelTest, TheModelFillsTheLabelsAndShowsOneButtonPerEntry) {
     EXPECT_EQ(ShownButtons(*popUp), (std::vector<std::string>{"A", "B"}));
 
     popUp->SetMViewModel({"Second", "Two", {{"Only", {}}}});
-    EXPECT_EQ(popUp->Object().Find("Window/Title")->GetComponent<platform::UiText>()->Text(), "Second");
-    EXPECT_EQ(popUp->Object().Find("Window/Message")->GetComponent<platform::UiText>()->Text(), "Two");
+    EXPECT_EQ(Need(Need(popUp->Object().Find("Window/Title")).GetComponent<platform::UiText>()).Text(),
+              "Second");
+    EXPECT_EQ(Need(Need(popUp->Object().Find("Window/Message")).GetComponent<platform::UiText>()).Text(),
+              "Two");
     EXPECT_EQ(ShownButtons(*popUp), (std::vector<std::string>{"Only"}));
 
     popUp->SetMViewModel({"Third", "None", {}});
@@ -114,8 +118,9 @@ TEST_F(PopUpPanelTest, EachPresetShowsItsButtonsAndATapHidesThePopUpThenAnswers)
             EXPECT_EQ(popUp->MViewModel().Message, preset.message);
             EXPECT_EQ(ShownButtons(*popUp), preset.buttons);
 
-            popUp->ButtonObject(button)->GetComponent<platform::Button>()->Click.Subscribe(
-                [&] { stateWhenAnswered = popUp->CurrentShowState(); });
+            Need(Need(popUp->ButtonObject(button)).GetComponent<platform::Button>()).Click.Subscribe([&] {
+                stateWhenAnswered = popUp->CurrentShowState();
+            });
             TapOn(*popUp->ButtonObject(button));
             EXPECT_EQ(answers, std::vector<std::string>{preset.answers[button]});
             Settle(*popUp);

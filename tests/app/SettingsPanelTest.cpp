@@ -4,6 +4,7 @@
 #include "core/GameSettings.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/RectTransform.h"
+#include "support/Need.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace {
 class SettingsPanelTest : public HudTest {
 protected:
     platform::Slider& Slider() {
-        return *Under("Settings/Sheet/Speed/Slider")->GetComponent<platform::Slider>();
+        return Need(Need(Under("Settings/Sheet/Speed/Slider")).GetComponent<platform::Slider>());
     }
     platform::Toggle& Switch(const std::string& row) {
         return *Under("Settings/Sheet/" + row + "/Switch")->GetComponent<platform::Toggle>();

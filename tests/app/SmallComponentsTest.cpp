@@ -21,6 +21,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/UiTestScene.h"
 #include "platform/ui/UiText.h"
+#include "support/Need.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -71,8 +72,8 @@ TEST_F(SmallComponentsTest, TheFrameTimeDisplaySmoothsTowardsTheFrameTime) {
     Step(99);
     EXPECT_NEAR(display.DeltaTime(), FrameTime, FrameTime * 0.01f);
     ASSERT_TRUE(display.Label());
-    EXPECT_EQ(display.Label()->Text(), FPSDisplay::Format(display.DeltaTime()));
-    EXPECT_EQ(display.Label()->Color(), glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(Need(display.Label()).Text(), FPSDisplay::Format(display.DeltaTime()));
+    EXPECT_EQ(Need(display.Label()).Color(), glm::vec4(1, 0, 0, 1));
 }
 
 TEST_F(SmallComponentsTest, AConfirmationPopUpAnswersOnceAndTheBackKeyAnswersNo) {
@@ -85,8 +86,9 @@ TEST_F(SmallComponentsTest, AConfirmationPopUpAnswersOnceAndTheBackKeyAnswersNo)
     std::vector<bool> answers;
     popUp->Show("Reset?", "All builds go", [&answers](bool yes) { answers.push_back(yes); });
     EXPECT_TRUE(popUp->Showing());
-    EXPECT_EQ(popUp->Object().Find("Title")->GetComponent<platform::UiText>()->Text(), "Reset?");
-    EXPECT_EQ(popUp->Object().Find("Message")->GetComponent<platform::UiText>()->Text(), "All builds go");
+    EXPECT_EQ(Need(Need(popUp->Object().Find("Title")).GetComponent<platform::UiText>()).Text(), "Reset?");
+    EXPECT_EQ(Need(Need(popUp->Object().Find("Message")).GetComponent<platform::UiText>()).Text(),
+              "All builds go");
     popUp->OnClickPositive();
     EXPECT_FALSE(popUp->Showing());
 
@@ -199,7 +201,7 @@ TEST_F(SmallComponentsTest, AFloatingTextStandsBesideItsWorldPointAndGoesAwayAft
     FloatingText* text = FloatingTextController::CreateFloatingText("+25", {-1, 1, 3});
     ASSERT_TRUE(text);
     ASSERT_TRUE(text->DamageText());
-    EXPECT_EQ(text->DamageText()->Text(), "+25");
+    EXPECT_EQ(Need(text->DamageText()).Text(), "+25");
     platform::SceneObject& root = text->Object();
     ASSERT_EQ(root.Parent(), &canvas->Object());
     const glm::vec2 expected(camera.WorldToScreenPoint({1.5f, 1, 0}));
@@ -219,7 +221,8 @@ TEST_F(SmallComponentsTest, TheLauncherSwapsTheSpriteOfTheFirstRendererUnderItsH
             {"name": "Cap", "children": [{"name": "Rocket", "components": [{"type": "SpriteRenderer"}]}]},
             {"name": "Spare", "components": [{"type": "SpriteRenderer"}]}]}]})"));
     auto sprite = [&launcher](const char* path) {
-        const auto& texture = launcher.Find(path)->GetComponent<platform::SpriteRenderer>()->Sprite();
+        const auto& texture =
+            Need(Need(launcher.Find(path)).GetComponent<platform::SpriteRenderer>()).Sprite();
         return texture ? texture->Name() : std::string("none");
     };
     auto& setSprites = *launcher.GetComponent<SetSprites>();

@@ -1,5 +1,7 @@
 #include "core/ArrayBuffer.h"
 
+#include "support/Need.h"
+
 #include <gmock/gmock.h>
 
 #include <string>
@@ -40,17 +42,17 @@ TEST(ArrayBufferTest, TheWindowFollowsTheRequestedIndex) {
     EXPECT_THAT(window.Items(), ElementsAre("0", "1", "2"));
     EXPECT_THAT(window.added, IsEmpty());
 
-    EXPECT_EQ(*window.buffer.Get(5), "5");
+    EXPECT_EQ(Need(window.buffer.Get(5)), "5");
     EXPECT_THAT(window.Items(), ElementsAre("4", "5", "6"));
     EXPECT_THAT(window.added, ElementsAre(4, 5, 6));
     EXPECT_THAT(window.removed, ElementsAre("0", "1", "2"));
 
     window.Forget();
-    EXPECT_EQ(*window.buffer.Get(6), "6");
+    EXPECT_EQ(Need(window.buffer.Get(6)), "6");
     EXPECT_THAT(window.added, ElementsAre(7)) << "items that stay in the window are kept";
     EXPECT_THAT(window.removed, ElementsAre("4"));
 
-    EXPECT_EQ(*window.buffer.Get(9), "9");
+    EXPECT_EQ(Need(window.buffer.Get(9)), "9");
     EXPECT_THAT(window.Items(), ElementsAre("7", "8", "9"));
     EXPECT_EQ(window.buffer.Get(10), nullptr);
 }
@@ -61,7 +63,7 @@ TEST(ArrayBufferTest, LoadedItemsAndLimits) {
     bool loaded = true;
     EXPECT_EQ(window.buffer.GetItemIfLoaded(6, loaded), nullptr);
     EXPECT_FALSE(loaded);
-    EXPECT_EQ(*window.buffer.GetItemIfLoaded(8, loaded), "8");
+    EXPECT_EQ(Need(window.buffer.GetItemIfLoaded(8, loaded)), "8");
     EXPECT_TRUE(loaded);
 
     Window small(2, 5);

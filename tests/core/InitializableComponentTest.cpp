@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "platform/FieldReader.h"
 #include "support/EngineFixture.h"
+#include "support/Need.h"
 
 #include <gmock/gmock.h>
 
@@ -80,7 +81,7 @@ protected:
     std::string At(const char* what, std::uint64_t frame) const { return std::string(what) + " @" + std::to_string(frame); }
     template <class T>
     T& Child(const char* name) const {
-        return *gun->Object().Find(name)->GetComponent<T>();
+        return Need(Need(gun->Object().Find(name)).GetComponent<T>());
     }
 
     std::vector<std::string> notes;

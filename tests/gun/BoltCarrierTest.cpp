@@ -5,6 +5,7 @@
 #include "gun/SimpleBoltCarrier.h"
 #include "platform/Error.h"
 #include "platform/Renderer.h"
+#include "support/Need.h"
 
 #include <gtest/gtest.h>
 #include <glm/gtc/quaternion.hpp>
@@ -115,10 +116,9 @@ TEST_F(BoltCarrierTest, RackingALoadedCarrierThrowsTheLiveRoundOutAtAThirdOfTheS
     ASSERT_EQ(thrown.size(), 1u);
     ASSERT_EQ(thrown[0], live);
     EXPECT_FALSE(live->Shooted());
-    ASSERT_NE(live->BulletHead(), nullptr);
-    EXPECT_TRUE(live->BulletHead()->ActiveSelf());
+    EXPECT_TRUE(Need(live->BulletHead()).ActiveSelf());
     // Thrown from the outer point towards the port at 6 / 3.
-    auto* body = live->GetComponent<platform::Rigidbody2D>();
+    auto* body = &Need(live->GetComponent<platform::Rigidbody2D>());
     EXPECT_FALSE(body->IsKinematic());
     const glm::vec2 towardsPort = glm::normalize(glm::vec2(1, 3) - glm::vec2(0.2f, 0));
     EXPECT_NEAR(body->Velocity().x, towardsPort.x * 2, Tolerance);
@@ -140,7 +140,7 @@ TEST_F(BoltCarrierTest, AShotMarksTheRoundFiredAndTheCycleThrowsTheCaseOutAsABod
 
     EXPECT_EQ(carrier->TakeBulletToShoot(), round);
     EXPECT_TRUE(round->Shooted());
-    EXPECT_FALSE(round->BulletHead()->ActiveSelf());
+    EXPECT_FALSE(Need(round->BulletHead()).ActiveSelf());
     EXPECT_EQ(carrier->TakeBulletToShoot(), nullptr); // the bolt is already on its way back
     EXPECT_TRUE(carrier->IsInTransition());
 
@@ -214,7 +214,7 @@ const std::string Selector = R"(
 TEST_F(BoltCarrierTest, TheAkSafetyLeverInLockStopsTheBoltShortOfTheExit) {
     Load(BoltRifle(AkCarrier, 3, R"({"type": "Ak47", "boltCarrier": "@Bolt", "_safetySwitch": "@Selector"})",
                    Selector));
-    auto* safety = rifle->Find("Selector")->GetComponent<SafetySwitch>();
+    auto* safety = &Need(Need(rifle->Find("Selector")).GetComponent<SafetySwitch>());
     ASSERT_EQ(safety->CurrentSafetyMode(), SafetySwitch::SafetyMode::Lock);
 
     PressOn(*handle);

@@ -6,6 +6,7 @@
 #include "gun/SimpleBulletProvider.h"
 #include "platform/Engine.h"
 #include "platform/Rigidbody2D.h"
+#include "support/Need.h"
 
 #include <string>
 #include <vector>
@@ -76,8 +77,8 @@ protected:
     Carrier& Load(const std::string& json) {
         rifle = &Build(json);
         handle = rifle->Find("Bolt/Handle");
-        store = rifle->Find("Store")->GetComponent<SimpleBulletProvider>();
-        carrier = rifle->Find("Bolt")->GetComponent<BoltCarrier>();
+        store = &Need(Need(rifle->Find("Store")).GetComponent<SimpleBulletProvider>());
+        carrier = &Need(Need(rifle->Find("Bolt")).GetComponent<BoltCarrier>());
         carrier->SetInteractionProvider(controller);
         carrier->SetBulletProvider(store);
         Step(); // the store fills and the detectors are made before the first frame

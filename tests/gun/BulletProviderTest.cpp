@@ -3,6 +3,7 @@
 #include "gun/MagazineHolder.h"
 #include "gun/SimpleBulletProvider.h"
 #include "gun/SimpleBulletProviderHolder.h"
+#include "support/Need.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -27,7 +28,7 @@ TEST_P(SimpleReload, AddsWhatOneReloadAllowsWithinTheCapacity) {
     const ReloadCase& c = GetParam();
     platform::SceneObject& tube = Build(R"({"name": "Tube", "components": [{"type": "SimpleBulletProvider",
         "_maxBullets": 5, "_loadAtStart": false, "_maxReloadableBullet": )" + std::to_string(c.maxReloadable) + "}]}");
-    auto* provider = tube.GetComponent<SimpleBulletProvider>();
+    auto* provider = &Need(tube.GetComponent<SimpleBulletProvider>());
     Step();
     ASSERT_EQ(provider->CurrentBullets(), 0);
     for (int i = 0; i < c.before; ++i) provider->Reload(1);

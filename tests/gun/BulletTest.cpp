@@ -6,6 +6,7 @@
 #include "platform/Renderer.h"
 #include "platform/Rigidbody.h"
 #include "platform/Rigidbody2D.h"
+#include "support/Need.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -60,8 +61,8 @@ TEST_F(BulletTest, FiringHidesTheHeadAndComingToTheFrontMovesTowardsTheViewerOnc
 
 TEST_F(BulletTest, A2DBodyPassesStraightThroughAndCanBeReplaced) {
     platform::SceneObject& round = Build(Cartridge("Bullet2D", R"({"type": "Rigidbody2D", "isKinematic": true})"));
-    auto* bullet = round.GetComponent<Bullet2D>();
-    auto* body = round.GetComponent<platform::Rigidbody2D>();
+    auto* bullet = &Need(round.GetComponent<Bullet2D>());
+    auto* body = &Need(round.GetComponent<platform::Rigidbody2D>());
     IRigid2D* rigid = bullet->Rigid();
     rigid->SetIsKinematic(false);
     rigid->SetVelocity({3, 4});
@@ -80,8 +81,8 @@ TEST_F(BulletTest, A2DBodyPassesStraightThroughAndCanBeReplaced) {
 
 TEST_F(BulletTest, A3DBodyIsSeenInTheScreensPlane) {
     platform::SceneObject& round = Build(Cartridge("Bullet3D", R"({"type": "Rigidbody", "isKinematic": true})"));
-    auto* body = round.GetComponent<platform::Rigidbody>();
-    IRigid2D* rigid = round.GetComponent<Bullet>()->Rigid();
+    auto* body = &Need(round.GetComponent<platform::Rigidbody>());
+    IRigid2D* rigid = Need(round.GetComponent<Bullet>()).Rigid();
     ASSERT_NE(dynamic_cast<CustomRigidBody3D*>(rigid), nullptr);
 
     body->SetVelocity({1, 2, 3});

@@ -8,6 +8,7 @@
 #include "gun/SafetySwitch.h"
 #include "gun/Trigger.h"
 #include "platform/Animation.h"
+#include "support/Need.h"
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -155,7 +156,7 @@ protected:
     void Make(const GunSetup& setup = {}) {
         root = &engine->Instantiate(platform::ObjectTemplate{
             std::make_shared<const nlohmann::json>(Describe(setup)), "test-gun.json", ""});
-        gun = root->GetComponent<Gun>();
+        gun = &Need(root->GetComponent<Gun>());
         trigger = gun->Trigger();
         bolt = gun->BoltCarrier();
         safety = gun->SafetySwitch();

@@ -1,5 +1,6 @@
 #include "gun/GunTestScene.h"
 #include "gun/Handle.h"
+#include "support/Need.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -27,7 +28,7 @@ const char* const Cover = R"({
 
 class HandleTest : public GunTest {
 protected:
-    HandleTest() : gun(Build(Cover)), handle(*gun.Find("Cover")->GetComponent<Handle>()) {
+    HandleTest() : gun(Build(Cover)), handle(Need(Need(gun.Find("Cover")).GetComponent<Handle>())) {
         handle.SetInteractionProvider(controller);
         handle.SetEnableInteraction(true);
         handle.HandleMoved.Subscribe([this](float value) { moves.push_back(value); });

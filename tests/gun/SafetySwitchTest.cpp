@@ -1,6 +1,7 @@
 #include "gun/GunTestScene.h"
 #include "gun/SafetySwitch.h"
 #include "platform/Error.h"
+#include "support/Need.h"
 
 #include <gtest/gtest.h>
 #include <glm/gtc/quaternion.hpp>
@@ -35,7 +36,7 @@ class SafetySwitchTest : public GunTest {
 protected:
     void Load(const std::string& json) {
         gun = &Build(json);
-        safety = gun->Find("Selector")->GetComponent<SafetySwitch>();
+        safety = &Need(Need(gun->Find("Selector")).GetComponent<SafetySwitch>());
         safety->SafetyModeChanged.Subscribe([this](Mode mode) { changes.push_back(mode); });
         safety->SetInteractionProvider(controller);
         safety->SetEnableInteraction(true);

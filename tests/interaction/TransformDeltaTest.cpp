@@ -7,6 +7,7 @@
 #include "platform/Error.h"
 #include "platform/FieldReader.h"
 #include "support/EngineFixture.h"
+#include "support/Need.h"
 
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
@@ -179,7 +180,7 @@ TEST_F(DeltaContentTest, ReadsMarkersDirectionsAndTravel) {
                                         {"minPoint", "@Rest"},
                                         {"maxPoint", "@Pulled"},
                                         {"isPositionMainDriver", true}});
-    const TransformDelta& delta = gun.GetComponent<DeltaHolder>()->delta;
+    const TransformDelta& delta = Need(gun.GetComponent<DeltaHolder>()).delta;
     EXPECT_TRUE(delta.UsePoints());
     EXPECT_TRUE(delta.IsPositionMainDriver());
     EXPECT_EQ(delta.MinPoint(), &gun.Find("Rest")->Transform());
@@ -188,7 +189,7 @@ TEST_F(DeltaContentTest, ReadsMarkersDirectionsAndTravel) {
 
     platform::SceneObject& other =
         Build({{"moveDirection", "Left"}, {"deltaPos", 0.5}, {"rotDirection", "Forward"}, {"deltaRot", -20}});
-    const TransformDelta& travel = other.GetComponent<DeltaHolder>()->delta;
+    const TransformDelta& travel = Need(other.GetComponent<DeltaHolder>()).delta;
     EXPECT_FALSE(travel.UsePoints());
     EXPECT_EQ(travel.MoveDirection(), TransformDirection::Left);
     EXPECT_EQ(travel.DeltaPos(), 0.5f);

@@ -131,7 +131,11 @@ TEST_F(DataManagerTest, FilesLoadInTextOrderAndTheFirstOfTwoEqualKeysWins) {
 }
 
 TEST_F(DataManagerTest, DeleteKeyReachesTheDiskWithTheNextWriteToItsFile) {
-    for (int i = 0; i < 4; ++i) ASSERT_TRUE(DataManager::SetInt("k" + std::to_string(i), i));
+    for (int i = 0; i < 4; ++i) {
+        std::string key = "k"; // appended to: g++ 12 takes "k" + std::to_string(i) for an overlapping copy
+        key += std::to_string(i);
+        ASSERT_TRUE(DataManager::SetInt(key, i));
+    }
     DataManager::DeleteKey("k1");
     DataManager::DeleteKey("absent");
     EXPECT_FALSE(DataManager::HasKey("k1"));

@@ -10,6 +10,7 @@
 #include "platform/Texture.h"
 #include "platform/ui/UiText.h"
 #include "support/EngineFixture.h"
+#include "support/Need.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -155,10 +156,10 @@ protected:
             settings + "}]}";
         platform::ObjectTemplate counter{std::make_shared<const nlohmann::json>(nlohmann::json::parse(text)),
                                          "coins.json", ""};
-        return *engine->Instantiate(counter).GetComponent<CoinsText>();
+        return Need(engine->Instantiate(counter).GetComponent<CoinsText>());
     }
     std::string Label(CoinsText& counter) {
-        return counter.Object().Find("Label")->GetComponent<platform::UiText>()->Text();
+        return Need(Need(counter.Object().Find("Label")).GetComponent<platform::UiText>()).Text();
     }
 };
 

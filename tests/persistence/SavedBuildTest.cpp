@@ -11,6 +11,7 @@
 #include "platform/Renderer.h"
 #include "platform/Texture.h"
 #include "support/EngineFixture.h"
+#include "support/Need.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -55,7 +56,9 @@ protected:
         if (init) Saver(gun).Init();
         return gun;
     }
-    static SaveAndRestore& Saver(platform::SceneObject& gun) { return *gun.GetComponent<SaveAndRestore>(); }
+    static SaveAndRestore& Saver(platform::SceneObject& gun) {
+        return Need(gun.GetComponent<SaveAndRestore>());
+    }
     static platform::SceneObject& Part(platform::SceneObject& gun, const char* path) {
         return *gun.Find(path);
     }
@@ -235,7 +238,8 @@ TEST_F(SavedBuildTest, SameNamedSiblingsAllLandOnTheFirst) {
     EXPECT_TRUE(first.ActiveSelf());
     EXPECT_EQ(first.GetComponent<platform::Renderer>()->Material()->Name(),
               "Brass (Instance)"); // applied last
-    EXPECT_EQ(second.GetComponent<platform::Renderer>()->SharedMaterial()->Name(), "GunMetal");
+    EXPECT_EQ(Need(Need(second.GetComponent<platform::Renderer>()).SharedMaterial().get()).Name(),
+              "GunMetal");
     // The path map keeps the first node of a shared path.
     EXPECT_FALSE(Saver(gun).FindSaveNode("Gun_test/Body/Rail")->isEnabled);
 }
@@ -268,8 +272,10 @@ TEST_F(SavedBuildTest, RestoreOfMaterialsAndPatterns) {
     EXPECT_EQ(stock.GetTexture("_DetailTex1"), nullptr) << "an empty name clears the pattern";
     EXPECT_EQ(MaterialOf(restored, "Body/Grip").Name(), "Walnut (Instance)");
     // A material that is gone leaves the template's; an object without a renderer takes no material.
-    EXPECT_EQ(Part(restored, "Body/Rail").GetComponent<platform::Renderer>()->SharedMaterial()->Name(),
-              "GunMetal");
+    EXPECT_EQ(
+        Need(Need(Part(restored, "Body/Rail").GetComponent<platform::Renderer>()).SharedMaterial().get())
+            .Name(),
+        "GunMetal");
     EXPECT_EQ(Part(restored, "Body/Sling").GetComponent<platform::Renderer>(), nullptr);
     EXPECT_TRUE(Part(restored, "Body/Sling").ActiveSelf())
         << "the node of a missing object is skipped with its subtree";
@@ -402,7 +408,7 @@ TEST_F(SavedBuildTest, RefreshAndRemove) {
 }
 
 TEST_F(SavedBuildTest, FactoriesComeFromTheResourceManager) {
-    ResourceManager& manager = *ResourceManager::Instance();
+    ResourceManager& manager = Need(ResourceManager::Instance());
     ASSERT_EQ(manager.SavePartFactories().size(), 1u);
     EXPECT_NE(dynamic_cast<CamoSavePartFactory*>(manager.GetFactory(typeid(MaterialSavePart))), nullptr);
     EXPECT_EQ(manager.GetFactory(typeid(int)), nullptr);

@@ -5,6 +5,7 @@
 #include "platform/Rigidbody.h"
 #include "platform/Rigidbody2D.h"
 #include "support/EngineFixture.h"
+#include "support/Need.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +37,9 @@ protected:
         const float h = Dynamics::DefaultFixedTimeStep;
         const float fall = 9.81f * h * h * static_cast<float>(steps * (steps + 1)) / 2;
         EXPECT_NEAR(animated.Transform().LocalPosition().x, seconds, 1e-4f) << where;
-        ASSERT_EQ(effect.GetComponent<ParticleEffect>()->Particles().size(), 1u) << where;
-        EXPECT_NEAR(effect.GetComponent<ParticleEffect>()->Particles()[0].age, seconds, 1e-4f) << where;
+        const auto& particles = Need(effect.GetComponent<ParticleEffect>()).Particles();
+        ASSERT_EQ(particles.size(), 1u) << where;
+        EXPECT_NEAR(particles[0].age, seconds, 1e-4f) << where;
         EXPECT_NEAR(falling2D.Transform().Position().y, -fall, 1e-3f) << where;
         EXPECT_NEAR(falling3D.Transform().Position().y, -fall, 1e-3f) << where;
         EXPECT_EQ(engine->Dynamics().FixedStepCount(), static_cast<std::uint64_t>(steps)) << where;

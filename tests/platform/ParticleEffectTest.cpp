@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "support/EngineFixture.h"
+#include "support/Need.h"
 
 #include <glm/gtx/string_cast.hpp>
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ class ParticleEffectTest : public EngineTest {
 protected:
     ParticleEffect& Flash() {
         SceneObject& object = engine->Instantiate({std::make_shared<const nlohmann::json>(FlashNode), "flash.json", ""});
-        return *object.GetComponent<ParticleEffect>();
+        return Need(object.GetComponent<ParticleEffect>());
     }
 };
 

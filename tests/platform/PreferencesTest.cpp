@@ -144,6 +144,13 @@ TEST_F(PreferencesTest, RestartReadsBackWhatWasSaved) {
     EXPECT_EQ(log.CountAtLeast(LogLevel::Warning), 0u);
 }
 
+// "f<i>", built by appending: g++ 12 takes "f" + std::to_string(i) for an overlapping copy.
+std::string Key(std::size_t i) {
+    std::string key = "f";
+    key += std::to_string(i);
+    return key;
+}
+
 TEST_F(PreferencesTest, FloatsComeBackBitForBit) {
     using Limits = std::numeric_limits<float>;
     std::vector<float> values = {
@@ -170,12 +177,12 @@ TEST_F(PreferencesTest, FloatsComeBackBitForBit) {
     }
     {
         Preferences prefs(data, log);
-        for (std::size_t i = 0; i < values.size(); ++i) prefs.SetFloat("f" + std::to_string(i), values[i]);
+        for (std::size_t i = 0; i < values.size(); ++i) prefs.SetFloat(Key(i), values[i]);
         prefs.SetFloat("nan", Limits::quiet_NaN());
     }
     Preferences again(data, log);
     for (std::size_t i = 0; i < values.size(); ++i)
-        ASSERT_EQ(std::bit_cast<std::uint32_t>(again.GetFloat("f" + std::to_string(i))),
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(again.GetFloat(Key(i))),
                   std::bit_cast<std::uint32_t>(values[i]))
             << "value " << values[i];
     EXPECT_TRUE(std::isnan(again.GetFloat("nan")));

@@ -1,6 +1,7 @@
 #include "PlatformFixture.h"
 
 #include "platform/Error.h"
+#include "support/Need.h"
 
 #include <gmock/gmock.h>
 
@@ -54,7 +55,8 @@ TEST_F(SceneTest, LoadingASceneReplacesTheOldOneAndKeepsTheSurvivors) {
     EXPECT_FALSE(rack);
     ASSERT_TRUE(keeper);
     EXPECT_EQ(engine->Find("Keeper"), keeper.Get());
-    EXPECT_EQ(engine->Find("Lane2")->GetComponent<TestHolder>()->target.Get(), engine->Find("Lane3/Target"));
+    EXPECT_EQ(Need(Need(engine->Find("Lane2")).GetComponent<TestHolder>()).target.Get(),
+              engine->Find("Lane3/Target"));
 
     Step();
     const auto recorded = TakeCalls();
@@ -114,7 +116,8 @@ TEST_F(SceneTest, AHeldAsyncLoadWaitsAtNinetyPercentUntilActivationIsAllowed) {
     EXPECT_LT(IndexOf(recorded, "Rack.OnDestroy"), IndexOf(recorded, "Lane1.Awake"));
     EXPECT_LT(IndexOf(recorded, "Lane3.OnEnable"), IndexOf(recorded, "SceneLoaded Range"));
     EXPECT_EQ(recorded.back(), "Completed at 1.000000");
-    EXPECT_EQ(engine->Find("Lane2")->GetComponent<TestHolder>()->target.Get(), engine->Find("Lane3/Target"));
+    EXPECT_EQ(Need(Need(engine->Find("Lane2")).GetComponent<TestHolder>()).target.Get(),
+              engine->Find("Lane3/Target"));
 }
 
 class BadSceneTest : public SceneTest, public ::testing::WithParamInterface<const char*> {

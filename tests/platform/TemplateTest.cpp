@@ -1,6 +1,7 @@
 #include "PlatformFixture.h"
 
 #include "platform/Error.h"
+#include "support/Need.h"
 
 #include <glm/gtc/epsilon.hpp>
 #include <gmock/gmock.h>
@@ -46,7 +47,7 @@ TEST_F(TemplateTest, ATemplateBuildsItsTreeWithTransformsComponentsAndReferences
     EXPECT_TRUE(Near(scope.Transform().LocalPosition(), {0, 2, 0}));
     EXPECT_TRUE(Near(scope.Transform().LocalScale(), {3, 3, 3}));
 
-    const TestHolder& holder = *rifle.GetComponent<TestHolder>();
+    const TestHolder& holder = Need(rifle.GetComponent<TestHolder>());
     EXPECT_FLOAT_EQ(holder.speed, 1.5f);
     EXPECT_EQ(holder.count, 3);
     EXPECT_EQ(holder.label, "bolt");
@@ -77,7 +78,7 @@ TEST_F(TemplateTest, ATemplateBuildsItsTreeWithTransformsComponentsAndReferences
 TEST_F(TemplateTest, EachInstanceRefersToItsOwnObjects) {
     SceneObject& first = engine->Instantiate("templates/rifle.json");
     SceneObject& second = engine->Instantiate("templates/rifle.json");
-    EXPECT_EQ(first.GetComponent<TestHolder>()->target.Get(), first.Find("Body/Trigger"));
+    EXPECT_EQ(Need(first.GetComponent<TestHolder>()).target.Get(), first.Find("Body/Trigger"));
     EXPECT_EQ(second.GetComponent<TestHolder>()->target.Get(), second.Find("Body/Trigger"));
 }
 
@@ -92,7 +93,7 @@ TEST_F(TemplateTest, InlineTemplatesWakeParentsFirstAndReachTheScenesRoots) {
     })"),
                                              &rack);
     EXPECT_EQ(built.Parent(), &rack);
-    EXPECT_EQ(built.GetComponent<TestHolder>()->target.Get(), engine->Find("Wall/Slot"));
+    EXPECT_EQ(Need(built.GetComponent<TestHolder>()).target.Get(), engine->Find("Wall/Slot"));
     EXPECT_THAT(TakeCalls(), ElementsAre("Pistol.Awake", "Pistol.OnEnable", "Slide.Awake", "Slide.OnEnable",
                                          "Pin.Awake", "Pin.OnEnable"));
 
@@ -205,7 +206,7 @@ TEST_F(NestedRecordTest, RecordsAndArraysOfRecordsReadTheirFieldsAndReferences) 
         "shootDetails": {"kick": 0.25, "root": "@Body"},
         "muzzles": [{"point": "@Body/Brake"}, {"point": "@Body/Silencer", "silencer": true}]}],
         "children": [{"name": "Body", "children": [{"name": "Brake"}, {"name": "Silencer"}]}]})"));
-    const TestMuzzles& muzzles = *gun.GetComponent<TestMuzzles>();
+    const TestMuzzles& muzzles = Need(gun.GetComponent<TestMuzzles>());
     EXPECT_FLOAT_EQ(muzzles.kick, 0.25f);
     EXPECT_EQ(muzzles.clipRoot.Get(), gun.Find("Body"));
     ASSERT_EQ(muzzles.muzzles.size(), 2u);

@@ -23,10 +23,15 @@ protected:
         input.BeginFrame();
         engine->Step();
         std::string text;
-        for (const Touch& touch : engine->Input().Touches())
-            text += (text.empty() ? "" : " ") + std::to_string(touch.fingerId) + PhaseName(touch.phase) +
-                    "@" + std::to_string(static_cast<int>(std::lround(touch.position.x))) + "," +
-                    std::to_string(static_cast<int>(std::lround(touch.position.y)));
+        for (const Touch& touch : engine->Input().Touches()) {
+            if (!text.empty()) text += ' ';
+            text += std::to_string(touch.fingerId);
+            text += PhaseName(touch.phase);
+            text += '@';
+            text += std::to_string(static_cast<int>(std::lround(touch.position.x)));
+            text += ',';
+            text += std::to_string(static_cast<int>(std::lround(touch.position.y)));
+        }
         return text;
     }
 
