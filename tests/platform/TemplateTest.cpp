@@ -79,7 +79,7 @@ TEST_F(TemplateTest, EachInstanceRefersToItsOwnObjects) {
     SceneObject& first = engine->Instantiate("templates/rifle.json");
     SceneObject& second = engine->Instantiate("templates/rifle.json");
     EXPECT_EQ(Need(first.GetComponent<TestHolder>()).target.Get(), first.Find("Body/Trigger"));
-    EXPECT_EQ(second.GetComponent<TestHolder>()->target.Get(), second.Find("Body/Trigger"));
+    EXPECT_EQ(Need(second.GetComponent<TestHolder>()).target.Get(), second.Find("Body/Trigger"));
 }
 
 TEST_F(TemplateTest, InlineTemplatesWakeParentsFirstAndReachTheScenesRoots) {
