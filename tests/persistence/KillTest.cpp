@@ -39,6 +39,7 @@ constexpr std::int64_t Failed = -1;
 std::string SlotKey(std::int64_t value) { return "slot" + std::to_string(value % Slots); }
 std::string Added(std::int64_t value) { return "added" + std::to_string(value); }
 
+// Kills in all, over every shard; AF_KILL_TEST_ROUNDS asks for more or fewer.
 int Rounds() {
     const char* rounds = std::getenv("AF_KILL_TEST_ROUNDS");
     return rounds ? std::max(1, std::atoi(rounds)) : 1000;
@@ -144,8 +145,8 @@ struct Totals {
 };
 
 // Kills a writing child `rounds` times on a fresh data folder whose first data file holds `seedLines`
-// entries already, and checks the stores after each kill.
-void KillRepeatedly(int rounds, int seedLines, Totals& totals) {
+// entries already, and checks the stores after each kill. `shard` picks the kill moments.
+void KillRepeatedly(int rounds, int seedLines, int shard, Totals& totals) {
     platform::TemporaryFolder folder("armory-forge-kill-test");
     if (seedLines > 0) {
         platform::RealFileSystem files;
@@ -156,7 +157,7 @@ void KillRepeatedly(int rounds, int seedLines, Totals& totals) {
             DataManager::filePathKey, ToJson(FilePaths{{(folder.Path() / "data_0_file.json").string()}})));
     }
 
-    std::mt19937 random(static_cast<unsigned>(20241 + seedLines));
+    std::mt19937 random(static_cast<unsigned>(20241 + seedLines + 7919 * shard));
     // Half the kills come at any moment from the start (loading included), half while the child writes.
     std::uniform_int_distribution<int> anyMoment(0, 15000);
     std::uniform_int_distribution<int> whileWriting(0, 4000);
@@ -225,18 +226,26 @@ void KillRepeatedly(int rounds, int seedLines, Totals& totals) {
     }
 }
 
-TEST(KillTest, AcknowledgedValuesSurviveEveryKill) {
-    // Most kills on a store that is still small (its first file gets made under them); the rest on one
-    // whose first file is nearly full, so that the writes fill it and a second file gets made.
-    const int rounds = Rounds();
-    const int nearlyFullRounds = std::max(1, rounds / 10);
+// The kills are shared out over shards, each on a data folder of its own, so that ctest spreads them over
+// the cores and each shard stays well inside the time a test may take, also under the sanitizers.
+constexpr int Shards = 10;
+
+class KillTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(KillTest, AcknowledgedValuesSurviveEveryKill) {
+    // Most kills on a store that is still small (its first file gets made under them); the last shard's
+    // on one whose first file is nearly full, so that the writes fill it and a second file gets made.
+    const int shard = GetParam();
+    const int rounds = std::max(1, Rounds() / Shards);
+    const bool nearlyFull = shard == Shards - 1;
     Totals totals;
-    KillRepeatedly(rounds - nearlyFullRounds, 0, totals);
-    KillRepeatedly(nearlyFullRounds, DataManager::maxLinePerFile - 2, totals);
+    KillRepeatedly(rounds, nearlyFull ? DataManager::maxLinePerFile - 2 : 0, shard, totals);
     EXPECT_EQ(totals.kills, rounds);
     EXPECT_GE(totals.killedWhileWriting, rounds / 2);
-    std::printf("kill test: %d kills, %d acknowledged writes, %d kills after the first acknowledgement\n", totals.kills,
-                totals.acknowledged, totals.killedWhileWriting);
+    std::printf("kill test shard %d: %d kills, %d acknowledged writes, %d kills after the first acknowledgement\n",
+                shard, totals.kills, totals.acknowledged, totals.killedWhileWriting);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, KillTest, ::testing::Range(0, Shards));
 
 } // namespace
