@@ -2,6 +2,7 @@
 
 #include "app/PopUpPanel.h"
 #include "app/SharedUIManager.h"
+#include "core/ClassWide.h"
 #include "core/GameSettings.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
@@ -11,6 +12,10 @@
 #include "platform/ui/RectTransform.h"
 
 #include <nlohmann/json.hpp>
+
+namespace {
+ClassWide<bool> toldCannotSave;
+} // namespace
 
 void SettingsPanel::Awake() {
     if (auto* slider = _simulationSpeedSlider.Get())
@@ -42,11 +47,38 @@ void SettingsPanel::Update() {
 }
 
 void SettingsPanel::OnSimulationSliderValueChanged(float value) {
-    GameSettings::SetNormalizedSimulationSpeed(value);
+    if (GameSettings::SetNormalizedSimulationSpeed(value)) return;
+    if (auto* slider = _simulationSpeedSlider.Get())
+        slider->SetValueWithoutNotify(GameSettings::NormalizedSimulationSpeed());
+    TellSettingsCannotBeSaved();
 }
-void SettingsPanel::OnVibrationToggleChanged(bool on) { GameSettings::SetEnableVibration(on); }
-void SettingsPanel::OnSmokeToggleChanged(bool on) { GameSettings::SetEnableSmoke(on); }
-void SettingsPanel::OnShakeToggleChanged(bool on) { GameSettings::SetEnableShakeFire(on); }
+
+void SettingsPanel::OnVibrationToggleChanged(bool on) {
+    if (!GameSettings::SetEnableVibration(on)) ShowStored(_vibrationToggle, GameSettings::EnableVibration());
+}
+void SettingsPanel::OnSmokeToggleChanged(bool on) {
+    if (!GameSettings::SetEnableSmoke(on)) ShowStored(_smokeToggle, GameSettings::EnableSmoke());
+}
+void SettingsPanel::OnShakeToggleChanged(bool on) {
+    if (!GameSettings::SetEnableShakeFire(on)) ShowStored(_shakeToggle, GameSettings::EnableShakeFire());
+}
+
+// After a failed save the control goes back to what is stored, so that it never shows a setting the
+// game does not have.
+void SettingsPanel::ShowStored(platform::Ref<platform::Toggle>& toggle, bool stored) {
+    if (auto* control = toggle.Get()) control->SetIsOnWithoutNotify(stored);
+    TellSettingsCannotBeSaved();
+}
+
+// Once a run: a folder that cannot be written stays so, and every further change would fail alike.
+void SettingsPanel::TellSettingsCannotBeSaved() {
+    bool& told = toldCannotSave.Get();
+    if (told) return;
+    ::PopUpPanel* popUp = SharedUIManager::PopUpPanel();
+    if (!popUp) return;
+    told = true;
+    popUp->ShowAsInfo("Settings", "Settings cannot be saved", {});
+}
 
 void SettingsPanel::WriteState(nlohmann::json& state) const {
     ShowHidable::WriteState(state);

@@ -8,7 +8,8 @@ class Toggle;
 } // namespace platform
 
 // The player's settings: a slider for the simulation speed and switches for vibration, shake-to-fire and
-// smoke. Each control writes its setting the moment it changes. The back key closes the open panel unless
+// smoke. Each control writes its setting the moment it changes; when that cannot be saved, the control
+// goes back to the stored value and the player is told, once a run. The back key closes the open panel unless
 // the shared pop-up is on top of it. Content:
 //   {"type": "SettingsPanel", "anim": "@:Animator", "_simulationSpeedSlider": "@Speed:Slider",
 //    "_vibrationToggle": "@Vibration:Toggle", "_shakeToggle": "@Shake:Toggle", "_smokeToggle":
@@ -31,6 +32,9 @@ protected:
     void Update() override;
 
 private:
+    void ShowStored(platform::Ref<platform::Toggle>& toggle, bool stored);
+    void TellSettingsCannotBeSaved();
+
     platform::Ref<platform::Slider> _simulationSpeedSlider;
     platform::Ref<platform::Toggle> _vibrationToggle;
     platform::Ref<platform::Toggle> _shakeToggle;

@@ -19,7 +19,7 @@ constexpr float SlowestSimulationSpeed = 0.3f;
 platform::Preferences& Prefs() { return platform::Engine::Current().Prefs(); }
 
 bool GetSwitch(const char* key, bool defaultValue) { return Prefs().GetInt(key, defaultValue ? 1 : 0) == 1; }
-void SetSwitch(const char* key, bool enable) { Prefs().SetInt(key, enable ? 1 : 0); }
+bool SetSwitch(const char* key, bool enable) { return Prefs().SetInt(key, enable ? 1 : 0); }
 
 ClassWide<platform::Event<float>> simulationSpeedChanged;
 
@@ -27,9 +27,11 @@ ClassWide<platform::Event<float>> simulationSpeedChanged;
 
 float GameSettings::NormalizedSimulationSpeed() { return Prefs().GetFloat(NormalizedSimulationSpeedKey, 1.f); }
 
-void GameSettings::SetNormalizedSimulationSpeed(float value) {
-    Prefs().SetFloat(NormalizedSimulationSpeedKey, value);
-    SimulationSpeedChanged().Raise(value);
+bool GameSettings::SetNormalizedSimulationSpeed(float value) {
+    const bool stored = Prefs().SetFloat(NormalizedSimulationSpeedKey, value);
+    // A write that failed leaves the old speed, unless the new one got into the file all the same.
+    if (stored || NormalizedSimulationSpeed() == value) SimulationSpeedChanged().Raise(value);
+    return stored;
 }
 
 float GameSettings::SimulationSpeed() {
@@ -38,10 +40,10 @@ float GameSettings::SimulationSpeed() {
 }
 
 bool GameSettings::EnableShakeFire() { return GetSwitch(EnableShakeFireKey, true); }
-void GameSettings::SetEnableShakeFire(bool enable) { SetSwitch(EnableShakeFireKey, enable); }
+bool GameSettings::SetEnableShakeFire(bool enable) { return SetSwitch(EnableShakeFireKey, enable); }
 bool GameSettings::EnableVibration() { return GetSwitch(EnableVibrationKey, false); }
-void GameSettings::SetEnableVibration(bool enable) { SetSwitch(EnableVibrationKey, enable); }
+bool GameSettings::SetEnableVibration(bool enable) { return SetSwitch(EnableVibrationKey, enable); }
 bool GameSettings::EnableSmoke() { return GetSwitch(EnableSmokeKey, true); }
-void GameSettings::SetEnableSmoke(bool enable) { SetSwitch(EnableSmokeKey, enable); }
+bool GameSettings::SetEnableSmoke(bool enable) { return SetSwitch(EnableSmokeKey, enable); }
 
 platform::Event<float>& GameSettings::SimulationSpeedChanged() { return simulationSpeedChanged.Get(); }

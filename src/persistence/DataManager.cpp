@@ -380,12 +380,6 @@ void DataManager::Load() {
     platform::IoResult<std::vector<std::string>> inFolder = data.Files();
     if (!inFolder) log.Error("Data store: cannot list the data folder: " + inFolder.Error().message);
     for (const std::string& name : inFolder ? inFolder.Value() : std::vector<std::string>{}) {
-        if (name.ends_with(".tmp") && IsDataFileName(std::string_view(name).substr(0, name.size() - 4))) {
-            // Left by a write that was cut off; the file itself still holds its last good state.
-            if (platform::IoResult<> removed = data.Remove(name); removed)
-                log.Info("Data store: removed an unfinished write " + name);
-            continue;
-        }
         if (IsDataFileName(name) && paths.insert(FullPath(name)).second) {
             unlisted.insert(FullPath(name));
             rewriteRegistry = true;

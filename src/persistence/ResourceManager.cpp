@@ -4,9 +4,11 @@
 #include "core/CommonExtension.h"
 #include "persistence/PrefManager.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/Engine.h"
 #include "platform/Error.h"
 #include "platform/FieldReader.h"
 #include "platform/Graphics.h"
+#include "platform/Preferences.h"
 
 #include <random>
 
@@ -91,8 +93,14 @@ void ResourceManager::OnInit() {
     Singleton<ResourceManager>::OnInit();
     for (const auto& factory : _savePartFactories) RegisterFactory(factory);
     if (PrefManager::GetInt(NewUserKey, 1) == 1) {
+        // The mark reads "new" also when its line was lost. The grant goes only to a player with nothing
+        // saved: a stored balance, or a preferences file that lost values, means someone played here.
+        const bool nothingSaved = !PrefManager::HasKey(CoinsKey) && !platform::Engine::Current().Prefs().FoundDamage();
+        if (!nothingSaved)
+            PrefManager::SetInt(NewUserKey, 0);
         // The grant is marked only once the coins are stored, so that a failed write grants again next time.
-        if (SetCoins(STARTUP_COINS)) PrefManager::SetInt(NewUserKey, 0);
+        else if (SetCoins(STARTUP_COINS))
+            PrefManager::SetInt(NewUserKey, 0);
     }
     initialized.Get() = true;
 }

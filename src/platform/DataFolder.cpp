@@ -35,6 +35,36 @@ DataFolder::DataFolder(FileSystem& files, std::filesystem::path root)
         throw Error("Cannot use the data folder: " + created.Error().message);
 }
 
+DataFolder::~DataFolder() {
+    if (_lock) _files.Unlock(*_lock);
+}
+
+IoResult<> DataFolder::Lock() {
+    if (_lock) return {};
+    IoResult<LockHandle> lock = _files.TryLock(_root / LockFileName);
+    if (!lock) return lock.Error();
+    _lock = lock.Value();
+    return {};
+}
+
+DataFolder::CleanUp DataFolder::RemoveUnfinishedWrites() {
+    CleanUp cleanUp;
+    if (!Locked()) return cleanUp;
+    IoResult<std::vector<std::string>> names = Files();
+    if (!names) {
+        cleanUp.failures.push_back(names.Error().message);
+        return cleanUp;
+    }
+    for (const std::string& name : names.Value()) {
+        if (!TemporaryFileTarget(name)) continue;
+        if (IoResult<> removed = Remove(name); removed)
+            cleanUp.removed.push_back(name);
+        else if (!removed.Error().IsMissing())
+            cleanUp.failures.push_back(removed.Error().message);
+    }
+    return cleanUp;
+}
+
 IoResult<std::filesystem::path> DataFolder::PathOf(std::string_view name) const {
     if (!IsAllowedName(name))
         return IoError{IoErrorKind::Failed, _root.string() + ": refused file name \"" + std::string(name) +

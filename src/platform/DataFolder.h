@@ -3,6 +3,7 @@
 #include "platform/FileSystem.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,8 +15,31 @@ namespace platform {
 // has "." or ".." parts is refused, so no name can reach outside the folder.
 class DataFolder {
 public:
+    // The file whose lock keeps a second copy of the game off the folder.
+    static constexpr const char* LockFileName = "armory-forge.lock";
+
     // Creates the folder when it is missing; throws platform::Error when that is impossible.
     DataFolder(FileSystem& files, std::filesystem::path root);
+    ~DataFolder();
+    DataFolder(const DataFolder&) = delete;
+    DataFolder& operator=(const DataFolder&) = delete;
+
+    // Keeps every other copy of the game off the folder for as long as this lives, or until the process
+    // ends in any way (a crash or a kill too): locks LockFileName. Fails with IoErrorKind::InUse while
+    // another copy holds it. Taking it again is fine.
+    IoResult<> Lock();
+    // While the folder is locked, no other copy of the game writes in it: whatever temporary files are
+    // found in it then were left by writes that were cut off.
+    bool Locked() const { return _lock.has_value(); }
+
+    struct CleanUp {
+        std::vector<std::string> removed;  // names
+        std::vector<std::string> failures; // what went wrong
+    };
+    // Removes the temporary files that writes which were cut off left in the folder (their files still
+    // hold the last good state). Only while the folder is locked: otherwise any of them may be another
+    // copy's write in progress, and nothing is removed.
+    CleanUp RemoveUnfinishedWrites();
 
     const std::filesystem::path& Root() const { return _root; }
 
@@ -40,6 +64,7 @@ public:
 private:
     FileSystem& _files;
     std::filesystem::path _root;
+    std::optional<LockHandle> _lock;
 };
 
 // Makes a new, empty folder with a unique name under the system's temporary folder.

@@ -43,6 +43,18 @@ Engine::Engine(EngineOptions options)
     _log.SetEcho(_options.echoLog);
     _files = _options.fileSystem ? _options.fileSystem : std::make_shared<RealFileSystem>();
     _data = std::make_unique<DataFolder>(*_files, _options.dataFolder);
+    // Two copies of the game writing one folder would undo each other's saves.
+    if (IoResult<> locked = _data->Lock(); !locked) {
+        if (locked.Error().IsInUse())
+            throw Error("Another copy of the game is using the data folder " + _options.dataFolder.string() +
+                        "; only one copy can run on a data folder at a time");
+        _log.Warning("Could not lock the data folder, so another copy of the game could use it at the same time: " +
+                     locked.Error().message);
+    }
+    const DataFolder::CleanUp cleanUp = _data->RemoveUnfinishedWrites();
+    for (const std::string& name : cleanUp.removed) _log.Info("Removed an unfinished write " + name);
+    for (const std::string& failure : cleanUp.failures)
+        _log.Warning("Could not remove an unfinished write: " + failure);
     _prefs = std::make_unique<Preferences>(*_data, _log);
     _scenes = std::make_unique<SceneManager>(*this);
     _physics2D = std::make_unique<platform::Physics2D>();

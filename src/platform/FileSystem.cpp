@@ -1,9 +1,13 @@
 #include "platform/FileSystem.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -27,13 +31,45 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
     return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
+constexpr std::string_view TemporarySuffix = ".tmp";
+constexpr std::size_t RandomDigits = 8;
+
+bool AllDigits(std::string_view text, std::string_view digits) {
+    return !text.empty() && text.find_first_not_of(digits) == std::string_view::npos;
+}
+
+// "<process>-<random>-<count>": the process id tells the game's copies apart, the random part a process
+// from an earlier one that had the same id, the count one write from another.
+bool IsWriterTag(std::string_view tag) {
+    const std::size_t first = tag.find('-');
+    const std::size_t second = first == std::string_view::npos ? first : tag.find('-', first + 1);
+    if (second == std::string_view::npos) return false;
+    const std::string_view random = tag.substr(first + 1, second - first - 1);
+    return AllDigits(tag.substr(0, first), "0123456789") && random.size() == RandomDigits &&
+           AllDigits(random, "0123456789abcdef") && AllDigits(tag.substr(second + 1), "0123456789");
+}
+
 std::filesystem::path TemporaryPathFor(const std::filesystem::path& path) {
+    static const std::uint32_t random = std::random_device{}();
+    static std::atomic<unsigned long long> writes{0};
+    char tag[64];
+    std::snprintf(tag, sizeof tag, ".%ld-%08x-%llu", static_cast<long>(::getpid()), random, ++writes);
     std::filesystem::path temporary = path;
-    temporary += ".tmp";
+    temporary += tag;
+    temporary += TemporarySuffix;
     return temporary;
 }
 
 } // namespace
+
+std::optional<std::string> TemporaryFileTarget(std::string_view name) {
+    if (!name.ends_with(TemporarySuffix) || name.find('/') != std::string_view::npos) return std::nullopt;
+    std::string_view target = name.substr(0, name.size() - TemporarySuffix.size());
+    if (const std::size_t dot = target.rfind('.'); dot != std::string_view::npos && IsWriterTag(target.substr(dot + 1)))
+        target = target.substr(0, dot);
+    if (target.empty()) return std::nullopt;
+    return std::string(target);
+}
 
 IoResult<> FileSystem::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
     IoResult<> renamed = RenameOver(from, to);
@@ -184,6 +220,26 @@ IoResult<> RealFileSystem::FlushFolder(const std::filesystem::path& folder) {
     ::close(fd);
     if (!flushed) return IoError{IoErrorKind::Failed, Reason(error)};
     return {};
+}
+
+IoResult<LockHandle> RealFileSystem::TryLock(const std::filesystem::path& path) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A folder the game may only read: a lock file already there can still be locked.
+    if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Failure(path, "lock", Reason(errno));
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK) return IoError{IoErrorKind::InUse, path.string() + ": locked by another process"};
+        return Failure(path, "lock", Reason(error));
+    }
+    return LockHandle{fd};
+}
+
+void RealFileSystem::Unlock(LockHandle lock) {
+    // Closing the only descriptor of the file drops its lock.
+    if (lock.id >= 0) ::close(lock.id);
 }
 
 } // namespace platform

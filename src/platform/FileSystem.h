@@ -13,7 +13,8 @@ namespace platform {
 enum class IoErrorKind {
     Missing,   // the file or folder is not there
     Failed,    // it is there (or should be) but the operation did not succeed
-    Unflushed  // an atomic write put the new bytes in place, but they may not survive a power cut
+    Unflushed, // an atomic write put the new bytes in place, but they may not survive a power cut
+    InUse      // a lock is held by another process
 };
 
 struct IoError {
@@ -23,6 +24,7 @@ struct IoError {
     bool IsMissing() const { return kind == IoErrorKind::Missing; }
     // The file already holds the new bytes: whoever keeps a copy in memory should keep the new one.
     bool NewBytesInPlace() const { return kind == IoErrorKind::Unflushed; }
+    bool IsInUse() const { return kind == IoErrorKind::InUse; }
 };
 
 // The outcome of a file operation: a value, or an error saying what failed.
@@ -64,6 +66,16 @@ struct FileHandle {
     int id = -1;
 };
 
+// A lock taken with FileSystem::TryLock.
+struct LockHandle {
+    int id = -1;
+};
+
+// The file whose temporary file `name` is, when it is one that WriteFileAtomic writes
+// ("prefs.json.4242-9f3a0c1e-7.tmp" is one of "prefs.json"), or one that earlier versions of the game
+// wrote ("prefs.json.tmp"). Names only, no folders.
+std::optional<std::string> TemporaryFileTarget(std::string_view name);
+
 // All file input and output of the game goes through this, so that tests can make any step fail.
 // Whole-file operations return errors that name the path and the operation
 // ("/data/prefs.json: read failed: Permission denied").
@@ -85,8 +97,10 @@ public:
     IoResult<> Rename(const std::filesystem::path& from, const std::filesystem::path& to);
 
     // Replaces the file so that it holds either its old bytes or all of `bytes`, never a mix, even if
-    // the game is cut off midway: writes "<name>.tmp" next to it, flushes it to disk, closes it,
-    // renames it over the target and flushes the folder. On failure the temporary file is removed and
+    // the game is cut off midway: writes a temporary file next to it, flushes it to disk, closes it,
+    // renames it over the target and flushes the folder. The temporary file's name is this write's own
+    // ("<name>.<process>-<random>-<count>.tmp"), so that no other write, of this process or another,
+    // and no file that happens to be called "<name>.tmp" is ever touched. On failure the temporary file is removed and
     // the error names the file and the failed step ("prefs.json: flush failed: No space left on device").
     // The target keeps its old bytes unless only the final folder flush failed: the new bytes are then
     // in place, but may not survive a power cut, so that is reported as a failure too, of the kind
@@ -107,6 +121,12 @@ public:
     virtual IoResult<> RenameOver(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
     // Waits until the folder's entries (a rename into it) are on the disk.
     virtual IoResult<> FlushFolder(const std::filesystem::path& folder) = 0;
+
+    // Takes an exclusive advisory lock on the file (created when missing) without waiting; fails with
+    // IoErrorKind::InUse while another process holds it. The lock lasts until Unlock, or until the
+    // process ends in whatever way: the operating system drops it on a crash or a kill too.
+    virtual IoResult<LockHandle> TryLock(const std::filesystem::path& path) = 0;
+    virtual void Unlock(LockHandle lock) = 0;
 };
 
 // The operating system's files, through POSIX calls.
@@ -124,6 +144,8 @@ public:
     IoResult<> CloseFile(FileHandle file) override;
     IoResult<> RenameOver(const std::filesystem::path& from, const std::filesystem::path& to) override;
     IoResult<> FlushFolder(const std::filesystem::path& folder) override;
+    IoResult<LockHandle> TryLock(const std::filesystem::path& path) override;
+    void Unlock(LockHandle lock) override;
 };
 
 } // namespace platform

@@ -190,7 +190,10 @@ ParsedFile ParseFile(std::string_view text) {
             parsed.problems.push_back(where + WithoutExceptionTag(error.what()));
             continue;
         }
-        if (i == 0) {
+        // A first line that holds a value is one whose header was lost: it is read as a value.
+        const bool headerLost = i == 0 && line.is_object() && !line.contains("version") && line.contains("key");
+        if (headerLost) parsed.problems.push_back(where + "the header is missing");
+        if (i == 0 && !headerLost) {
             const auto version = line.is_object() ? line.find("version") : line.end();
             if (!line.is_object() || version == line.end()) {
                 parsed.problems.push_back(where + "expected the header {\"version\": ..., \"entries\": ...}");
@@ -274,24 +277,21 @@ Preferences::Preferences(DataFolder& folder, DebugLog& log, std::string fileName
 }
 
 void Preferences::Load() {
-    // A temporary file left by a write that was cut off: the real file still holds the last good state.
-    const std::string temporary = _fileName + ".tmp";
-    if (_folder.Exists(temporary)) {
-        if (IoResult<> removed = _folder.Remove(temporary); !removed)
-            _log.Warning("Could not remove an unfinished preferences write: " + removed.Error().message);
-        else
-            _log.Info("Removed an unfinished preferences write " + temporary);
-    }
-
     IoResult<std::string> text = _folder.ReadText(_fileName);
     if (!text) {
-        if (!text.Error().IsMissing()) Repair(text.Error().message);
+        if (!text.Error().IsMissing()) {
+            _foundDamage = true;
+            Repair(text.Error().message);
+        }
         return;
     }
     ParsedFile parsed = ParseFile(text.Value());
     for (ParsedEntry& entry : parsed.entries)
         _values.emplace(std::move(entry.key), Entry{std::move(entry.value), std::move(entry.line)});
-    if (!parsed.problems.empty()) Repair(Describe(parsed.problems));
+    if (!parsed.problems.empty()) {
+        _foundDamage = true;
+        Repair(Describe(parsed.problems));
+    }
 }
 
 void Preferences::Repair(const std::string& problems) {

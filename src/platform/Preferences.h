@@ -52,6 +52,8 @@ public:
     bool Save();
 
     const std::string& FileName() const { return _fileName; }
+    // True when the file could not be read whole when the store was loaded: values may have been lost.
+    bool FoundDamage() const { return _foundDamage; }
 
 private:
     using Value = std::variant<int, float, std::string>;
@@ -74,6 +76,7 @@ private:
     std::string _fileName;
     std::map<std::string, Entry, std::less<>> _values;
     bool _dirty = false;
+    bool _foundDamage = false;
     std::string _lastFailure; // the last failed Save(), so that retries do not flood the log
 };
 

@@ -6,6 +6,7 @@
 #include "platform/ui/RectTransform.h"
 #include "support/Need.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -136,6 +137,43 @@ TEST_F(SettingsPanelTest, TheSettingsSurviveARestartOfTheGame) {
     EXPECT_FLOAT_EQ(Slider().Value(), 0.f);
     EXPECT_TRUE(Switch("Vibration").IsOn());
     EXPECT_FALSE(Switch("Smoke").IsOn());
+}
+
+// The preferences file can no longer be replaced (a read-only folder, a full disk): here a folder has
+// taken its place, which even the superuser cannot rename a file over.
+TEST_F(SettingsPanelTest, ASwitchThatCannotBeSavedShowsTheStoredValueAndThePlayerIsToldOnce) {
+    expectLogErrors = true; // every failed save is in the log
+    GameSettings::SetEnableSmoke(true);
+    const std::filesystem::path file = dataFolder.Path() / "preferences.json";
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    Open();
+
+    TapOn(Switch("Vibration").Object());
+    EXPECT_FALSE(GameSettings::EnableVibration());
+    EXPECT_FALSE(Switch("Vibration").IsOn()) << "the switch shows what is stored";
+    Settle(*popUp);
+    ASSERT_TRUE(popUp->Showing());
+    EXPECT_EQ(popUp->MViewModel().Message, "Settings cannot be saved");
+    TapOn(*popUp->ButtonObject(0));
+    Settle(*popUp);
+    ASSERT_FALSE(popUp->Showing());
+
+    // Once a run: the next failures only keep the controls true.
+    TapOn(Switch("Smoke").Object());
+    EXPECT_TRUE(GameSettings::EnableSmoke());
+    EXPECT_TRUE(Switch("Smoke").IsOn());
+    Slide(0.5f, 0.1f);
+    EXPECT_FLOAT_EQ(GameSettings::NormalizedSimulationSpeed(), 1.f);
+    EXPECT_FLOAT_EQ(Slider().Value(), 1.f);
+    Settle(*popUp);
+    EXPECT_FALSE(popUp->Showing());
+
+    // Once the file can be written again, a change goes through.
+    std::filesystem::remove(file);
+    TapOn(Switch("Shake").Object());
+    EXPECT_FALSE(GameSettings::EnableShakeFire());
+    EXPECT_FALSE(Switch("Shake").IsOn());
 }
 
 } // namespace

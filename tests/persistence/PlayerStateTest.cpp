@@ -4,9 +4,13 @@
 #include "persistence/ResourceManager.h"
 
 #include "platform/Error.h"
+#include "platform/FileSystem.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
 
 #include <limits>
 #include <set>
@@ -101,6 +105,61 @@ TEST_F(PlayerStateTest, StartingCoinsAreGrantedOnce) {
     StartResources();
     EXPECT_EQ(ResourceManager::Coins(), 0);
     EXPECT_EQ(coinsSeen, std::vector<int>{});
+}
+
+// A damaged or lost line costs its own value only: a player with a balance is never taken for a new one.
+TEST_F(PlayerStateTest, ALostFirstStartMarkNeverCostsTheBalance) {
+    expectLogErrors = true; // the damaged files are reported
+    // Flips a digit of the value on the line of `key`, which its checksum then no longer matches.
+    auto damage = [](const std::string& key) {
+        return [key](std::string text) {
+            const std::size_t line = text.find("{\"key\":\"" + key + "\"");
+            const std::size_t digit = text.find_first_of("0123456789", text.find("\"int\":", line));
+            text[digit] = text[digit] == '0' ? '1' : '0';
+            return text;
+        };
+    };
+    auto dropLine = [](const std::string& key) {
+        return [key](std::string text) {
+            const std::size_t line = text.find("{\"key\":\"" + key + "\"");
+            return text.erase(line, text.find('\n', line) + 1 - line);
+        };
+    };
+    struct Case {
+        std::string name;
+        bool markWritten;
+        std::function<std::string(std::string)> change;
+        int coins;
+    };
+    const Case cases[] = {
+        {"the mark's line damaged", true, damage("NewUser3.0"), 4321},
+        {"the mark's line gone", true, dropLine("NewUser3.0"), 4321},
+        {"a balance stored before the mark", false, [](std::string text) { return text; }, 4321},
+        {"the balance's line damaged as well", true,
+         [&](std::string text) { return damage("Coins")(damage("NewUser3.0")(std::move(text))); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.reset();
+        for (const auto& entry : std::filesystem::directory_iterator(dataFolder.Path()))
+            std::filesystem::remove_all(entry.path());
+        Restart();
+        ASSERT_TRUE(ResourceManager::SetCoins(4321));
+        if (c.markWritten) {
+            ASSERT_TRUE(PrefManager::SetInt("NewUser3.0", 0));
+        }
+        engine.reset();
+        platform::RealFileSystem files;
+        const std::filesystem::path file = dataFolder.Path() / "preferences.json";
+        ASSERT_TRUE(files.WriteFileAtomic(file, c.change(files.ReadFile(file).Value())));
+
+        Restart();
+        ListenToCoins();
+        StartResources();
+        EXPECT_EQ(ResourceManager::Coins(), c.coins);
+        EXPECT_EQ(coinsSeen, std::vector<int>{});
+        EXPECT_EQ(PrefManager::GetInt("NewUser3.0", -1), 0) << "the mark is written again";
+    }
 }
 
 TEST_F(PlayerStateTest, CoinsChangedOnlyForANewBalance) {

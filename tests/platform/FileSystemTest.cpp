@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -18,8 +20,10 @@ enum class Step { None, Open, Write, ShortWrite, Flush, Close, Rename, FlushFold
 class FaultyFileSystem : public RealFileSystem {
 public:
     Step failing = Step::None;
+    std::vector<std::string> opened; // names of the files opened for writing
 
     IoResult<FileHandle> OpenForWrite(const std::filesystem::path& path) override {
+        opened.push_back(path.filename().string());
         if (failing == Step::Open) return Fault();
         return RealFileSystem::OpenForWrite(path);
     }
@@ -75,6 +79,42 @@ TEST_F(FileSystemTest, AtomicWriteReplacesTheWholeFile) {
     ASSERT_TRUE(files.WriteFileAtomic(target, ""));
     EXPECT_EQ(Read(target), "");
     EXPECT_EQ(files.ListFiles(folder.Path()).Value(), Names{"prefs.json"});
+}
+
+TEST_F(FileSystemTest, EachWriteHasATemporaryFileOfItsOwn) {
+    // A file that only happens to be called like a temporary one, as "out.json.tmp" beside a dump.
+    const std::filesystem::path unrelated = folder.Path() / "prefs.json.tmp";
+    ASSERT_TRUE(files.WriteFileAtomic(unrelated, "someone else's"));
+    files.opened.clear();
+
+    ASSERT_TRUE(files.WriteFileAtomic(target, "first"));
+    ASSERT_TRUE(files.WriteFileAtomic(target, "second"));
+    files.failing = Step::Flush;
+    ASSERT_FALSE(files.WriteFileAtomic(target, "third"));
+
+    EXPECT_EQ(Read(unrelated), "someone else's");
+    EXPECT_EQ(Read(target), "second");
+    ASSERT_EQ(files.opened.size(), 3u);
+    EXPECT_NE(files.opened[0], files.opened[1]);
+    EXPECT_NE(files.opened[1], files.opened[2]);
+    for (const std::string& name : files.opened) {
+        EXPECT_TRUE(name.starts_with("prefs.json.") && name.ends_with(".tmp")) << name;
+        EXPECT_EQ(TemporaryFileTarget(name), "prefs.json") << name;
+    }
+    EXPECT_EQ(files.ListFiles(folder.Path()).Value(), (Names{"prefs.json", "prefs.json.tmp"}));
+}
+
+TEST(TemporaryFileTargetTest, KnowsTheNamesOfTemporaryFiles) {
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"prefs.json.4242-9f3a0c1e-7.tmp", "prefs.json"},
+        {"data_0_file.json.1-00000000-1.tmp", "data_0_file.json"},
+        {"prefs.json.tmp", "prefs.json"}, // as earlier versions of the game named them
+        {"prefs.json.4242-9f3a0c1-7.tmp", "prefs.json.4242-9f3a0c1-7"},
+        {"prefs.json", std::nullopt},
+        {".tmp", std::nullopt},
+        {"sub/prefs.json.tmp", std::nullopt},
+    };
+    for (const auto& [name, target] : cases) EXPECT_EQ(TemporaryFileTarget(name), target) << name;
 }
 
 TEST_F(FileSystemTest, ReadTellsMissingFromFailed) {
@@ -193,6 +233,47 @@ TEST(DataFolderTest, SetAsideKeepsEveryEarlierCopy) {
     EXPECT_EQ(data.SetAside("unreadable.json").Value(), "unreadable.json.corrupt-1");
     EXPECT_FALSE(data.Exists("unreadable.json"));
     EXPECT_EQ(data.Files().Value(), (Names{"prefs.json", "prefs.json.corrupt-1", "prefs.json.corrupt-2"}));
+}
+
+TEST(DataFolderTest, OneLockHolderAtATime) {
+    TemporaryFolder temporary("data-folder-test");
+    RealFileSystem files;
+    {
+        DataFolder first(files, temporary.Path());
+        ASSERT_TRUE(first.Lock());
+        EXPECT_TRUE(first.Lock()); // taking it again is fine
+        EXPECT_TRUE(first.Locked());
+
+        DataFolder second(files, temporary.Path());
+        IoResult<> refused = second.Lock();
+        ASSERT_FALSE(refused);
+        EXPECT_TRUE(refused.Error().IsInUse()) << refused.Error().message;
+        EXPECT_FALSE(second.Locked());
+    }
+    DataFolder later(files, temporary.Path());
+    EXPECT_TRUE(later.Lock()) << "the first holder let go when it ended";
+}
+
+TEST(DataFolderTest, UnfinishedWritesAreRemovedOnlyUnderTheLock) {
+    TemporaryFolder temporary("data-folder-test");
+    RealFileSystem files;
+    DataFolder data(files, temporary.Path());
+    const Names unfinished = {"data_0_file.json.4242-9f3a0c1e-7.tmp", "preferences.json.tmp",
+                              "preferences.json.corrupt-1.17-00c0ffee-1.tmp"};
+    for (const std::string& name : unfinished) ASSERT_TRUE(data.WriteText(name, "cut off"));
+    ASSERT_TRUE(data.WriteText("preferences.json", "kept"));
+
+    // Without the lock any of them may be another copy's write in progress.
+    DataFolder::CleanUp cleanUp = data.RemoveUnfinishedWrites();
+    EXPECT_TRUE(cleanUp.removed.empty());
+    EXPECT_EQ(data.Files().Value().size(), 4u);
+
+    ASSERT_TRUE(data.Lock());
+    cleanUp = data.RemoveUnfinishedWrites();
+    EXPECT_EQ(cleanUp.removed, (Names{"data_0_file.json.4242-9f3a0c1e-7.tmp",
+                                      "preferences.json.corrupt-1.17-00c0ffee-1.tmp", "preferences.json.tmp"}));
+    EXPECT_TRUE(cleanUp.failures.empty());
+    EXPECT_EQ(data.Files().Value(), (Names{DataFolder::LockFileName, "preferences.json"}));
 }
 
 TEST(TemporaryFolderTest, IsFreshAndRemovedWithItsContents) {

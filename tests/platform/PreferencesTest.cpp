@@ -223,6 +223,7 @@ TEST_F(PreferencesTest, DamagedFileIsSetAsideAndWhatCanBeReadIsKept) {
          true},
         {"a damaged header", "{\"version\":2,\"entries\":1,\"check\":\"00000000\"}\n" + coins,
          {"line 1: damaged"}, true},
+        {"no header", coins, {"line 1: the header is missing"}, true},
         {"wrong types",
          Header(9) + coins + Sealed(R"({"key":"Speed","float":"fast")") + Sealed(R"({"key":"Name","string":3)") +
              Sealed(R"({"key":"Big","int":4294967296)") + Sealed(R"({"key":"Half","int":0.5)") +
@@ -258,10 +259,13 @@ TEST_F(PreferencesTest, DamagedFileIsSetAsideAndWhatCanBeReadIsKept) {
         EXPECT_EQ(prefs.GetInt("Coins", -1), c.coinsKept ? 5 : -1);
         EXPECT_EQ(prefs.Count(), c.coinsKept ? 1u : 0u);
         EXPECT_FALSE(prefs.IsDirty());
+        EXPECT_TRUE(prefs.FoundDamage());
 
         // What could be read is in a good file already; the bad one stays aside.
         log.Clear();
-        EXPECT_EQ(Preferences(caseData, log).GetInt("Coins", -1), c.coinsKept ? 5 : -1);
+        Preferences repaired(caseData, log);
+        EXPECT_EQ(repaired.GetInt("Coins", -1), c.coinsKept ? 5 : -1);
+        EXPECT_FALSE(repaired.FoundDamage());
         EXPECT_EQ(log.CountAtLeast(LogLevel::Warning), 0u);
         EXPECT_EQ(caseData.ReadText("preferences.json.corrupt-1").Value(), c.content);
     }
@@ -276,13 +280,15 @@ TEST_F(PreferencesTest, SetAsideNeverOverwritesAnEarlierOne) {
     EXPECT_TRUE(log.Contains("Set aside as preferences.json.corrupt-2", LogLevel::Error));
 }
 
-TEST_F(PreferencesTest, UnfinishedWriteIsIgnoredAndRemoved) {
+TEST_F(PreferencesTest, UnfinishedWriteIsIgnored) {
     ASSERT_TRUE(Preferences(data, log).SetInt("Coins", 500));
     ASSERT_TRUE(data.WriteText("preferences.json.tmp", Header(1)));
     Preferences again(data, log);
     EXPECT_EQ(again.GetInt("Coins"), 500);
-    EXPECT_FALSE(data.Exists("preferences.json.tmp"));
+    EXPECT_FALSE(again.FoundDamage());
     EXPECT_EQ(log.CountAtLeast(LogLevel::Warning), 0u);
+    // Only the holder of the folder's lock may know it for a leftover (DataFolder::RemoveUnfinishedWrites).
+    EXPECT_TRUE(data.Exists("preferences.json.tmp"));
 }
 
 TEST_F(PreferencesTest, FailedWriteIsReportedAndChangesNothing) {
@@ -302,7 +308,7 @@ TEST_F(PreferencesTest, FailedWriteIsReportedAndChangesNothing) {
     EXPECT_FALSE(prefs.HasKey("Name"));
     EXPECT_FALSE(prefs.IsDirty());
     EXPECT_EQ(FileText("preferences.json"), saved);
-    EXPECT_FALSE(data.Exists("preferences.json.tmp"));
+    EXPECT_EQ(data.Files().Value(), std::vector<std::string>{"preferences.json"});
 
     files.failFlush = false;
     ASSERT_TRUE(prefs.SetInt("Coins", 600));

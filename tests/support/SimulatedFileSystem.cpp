@@ -211,3 +211,13 @@ IoResult<> SimulatedFileSystem::FlushFolder(const std::filesystem::path& folderP
     found->second.onDisk = found->second.entries;
     return {};
 }
+
+IoResult<platform::LockHandle> SimulatedFileSystem::TryLock(const std::filesystem::path& path) {
+    const std::string key = Key(path);
+    for (const auto& [handle, held] : _locks.held)
+        if (held == key) return IoError{IoErrorKind::InUse, path.string() + ": locked by another process"};
+    _locks.held[_locks.next] = key;
+    return platform::LockHandle{_locks.next++};
+}
+
+void SimulatedFileSystem::Unlock(platform::LockHandle lock) { _locks.held.erase(lock.id); }

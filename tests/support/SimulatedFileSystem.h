@@ -16,6 +16,8 @@
 // disk. Writing and renaming change only the first; FlushFile puts a file's bytes on the disk and
 // FlushFolder a folder's entries (creations, renames, removals). PowerCut() throws away everything that
 // was not flushed, the worst a real disk may do. Folders, once created, are on the disk at once.
+// Locks live in memory only, as a process's locks do: they make no file, are not counted as operations,
+// are never cut, and a copy of the disk holds none.
 class SimulatedFileSystem : public platform::FileSystem {
 public:
     enum class Step { Read, Exists, Remove, List, CreateFolders, Open, Write, FlushFile, Close, Rename, FlushFolder };
@@ -61,6 +63,8 @@ public:
     platform::IoResult<> CloseFile(platform::FileHandle file) override;
     platform::IoResult<> RenameOver(const std::filesystem::path& from, const std::filesystem::path& to) override;
     platform::IoResult<> FlushFolder(const std::filesystem::path& folder) override;
+    platform::IoResult<platform::LockHandle> TryLock(const std::filesystem::path& path) override;
+    void Unlock(platform::LockHandle lock) override;
 
 private:
     struct Inode {
@@ -91,4 +95,13 @@ private:
     std::optional<PlannedFault> _planned;
     std::map<Step, Fault> _failingForGood;
     std::vector<Step> _trace;
+
+    // Held locks: handle -> path. Not copied with the disk.
+    struct Locks {
+        Locks() = default;
+        Locks(const Locks&) {}
+        Locks& operator=(const Locks&) { return *this; }
+        std::map<int, std::string> held;
+        int next = 1;
+    } _locks;
 };
