@@ -95,12 +95,10 @@ void ResourceManager::OnInit() {
     if (PrefManager::GetInt(NewUserKey, 1) == 1) {
         // The mark reads "new" also when its line was lost. The grant goes only to a player with nothing
         // saved: a stored balance, or a preferences file that lost values, means someone played here.
-        const bool nothingSaved = !PrefManager::HasKey(CoinsKey) && !platform::Engine::Current().Prefs().FoundDamage();
-        if (!nothingSaved)
-            PrefManager::SetInt(NewUserKey, 0);
+        const bool somethingSaved =
+            PrefManager::HasKey(CoinsKey) || platform::Engine::Current().Prefs().FoundDamage();
         // The grant is marked only once the coins are stored, so that a failed write grants again next time.
-        else if (SetCoins(STARTUP_COINS))
-            PrefManager::SetInt(NewUserKey, 0);
+        if (somethingSaved || SetCoins(STARTUP_COINS)) PrefManager::SetInt(NewUserKey, 0);
     }
     initialized.Get() = true;
 }

@@ -48,8 +48,9 @@ Engine::Engine(EngineOptions options)
         if (locked.Error().IsInUse())
             throw Error("Another copy of the game is using the data folder " + _options.dataFolder.string() +
                         "; only one copy can run on a data folder at a time");
-        _log.Warning("Could not lock the data folder, so another copy of the game could use it at the same time: " +
-                     locked.Error().message);
+        _log.Warning(
+            "Could not lock the data folder, so another copy of the game could use it at the same time: " +
+            locked.Error().message);
     }
     const DataFolder::CleanUp cleanUp = _data->RemoveUnfinishedWrites();
     for (const std::string& name : cleanUp.removed) _log.Info("Removed an unfinished write " + name);

@@ -65,7 +65,8 @@ std::filesystem::path TemporaryPathFor(const std::filesystem::path& path) {
 std::optional<std::string> TemporaryFileTarget(std::string_view name) {
     if (!name.ends_with(TemporarySuffix) || name.find('/') != std::string_view::npos) return std::nullopt;
     std::string_view target = name.substr(0, name.size() - TemporarySuffix.size());
-    if (const std::size_t dot = target.rfind('.'); dot != std::string_view::npos && IsWriterTag(target.substr(dot + 1)))
+    if (const std::size_t dot = target.rfind('.');
+        dot != std::string_view::npos && IsWriterTag(target.substr(dot + 1)))
         target = target.substr(0, dot);
     if (target.empty()) return std::nullopt;
     return std::string(target);
@@ -231,7 +232,8 @@ IoResult<LockHandle> RealFileSystem::TryLock(const std::filesystem::path& path) 
         if (errno == EINTR) continue;
         const int error = errno;
         ::close(fd);
-        if (error == EWOULDBLOCK) return IoError{IoErrorKind::InUse, path.string() + ": locked by another process"};
+        if (error == EWOULDBLOCK)
+            return IoError{IoErrorKind::InUse, path.string() + ": locked by another process"};
         return Failure(path, "lock", Reason(error));
     }
     return LockHandle{fd};

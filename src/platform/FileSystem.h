@@ -100,10 +100,10 @@ public:
     // the game is cut off midway: writes a temporary file next to it, flushes it to disk, closes it,
     // renames it over the target and flushes the folder. The temporary file's name is this write's own
     // ("<name>.<process>-<random>-<count>.tmp"), so that no other write, of this process or another,
-    // and no file that happens to be called "<name>.tmp" is ever touched. On failure the temporary file is removed and
-    // the error names the file and the failed step ("prefs.json: flush failed: No space left on device").
-    // The target keeps its old bytes unless only the final folder flush failed: the new bytes are then
-    // in place, but may not survive a power cut, so that is reported as a failure too, of the kind
+    // and no file that happens to be called "<name>.tmp" is ever touched. On failure the temporary file is
+    // removed and the error names the file and the failed step ("prefs.json: flush failed: No space left on
+    // device"). The target keeps its old bytes unless only the final folder flush failed: the new bytes are
+    // then in place, but may not survive a power cut, so that is reported as a failure too, of the kind
     // IoErrorKind::Unflushed.
     IoResult<> WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 

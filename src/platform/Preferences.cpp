@@ -191,7 +191,8 @@ ParsedFile ParseFile(std::string_view text) {
             continue;
         }
         // A first line that holds a value is one whose header was lost: it is read as a value.
-        const bool headerLost = i == 0 && line.is_object() && !line.contains("version") && line.contains("key");
+        const bool headerLost =
+            i == 0 && line.is_object() && !line.contains("version") && line.contains("key");
         if (headerLost) parsed.problems.push_back(where + "the header is missing");
         if (i == 0 && !headerLost) {
             const auto version = line.is_object() ? line.find("version") : line.end();

@@ -2,16 +2,13 @@
 #include "persistence/GlobalHandler.h"
 #include "persistence/PrefManager.h"
 #include "persistence/ResourceManager.h"
-
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "support/EngineFixture.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <functional>
-
+#include <gtest/gtest.h>
 #include <limits>
 #include <set>
 #include <string>

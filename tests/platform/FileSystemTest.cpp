@@ -270,8 +270,9 @@ TEST(DataFolderTest, UnfinishedWritesAreRemovedOnlyUnderTheLock) {
 
     ASSERT_TRUE(data.Lock());
     cleanUp = data.RemoveUnfinishedWrites();
-    EXPECT_EQ(cleanUp.removed, (Names{"data_0_file.json.4242-9f3a0c1e-7.tmp",
-                                      "preferences.json.corrupt-1.17-00c0ffee-1.tmp", "preferences.json.tmp"}));
+    EXPECT_EQ(cleanUp.removed,
+              (Names{"data_0_file.json.4242-9f3a0c1e-7.tmp", "preferences.json.corrupt-1.17-00c0ffee-1.tmp",
+                     "preferences.json.tmp"}));
     EXPECT_TRUE(cleanUp.failures.empty());
     EXPECT_EQ(data.Files().Value(), (Names{DataFolder::LockFileName, "preferences.json"}));
 }
