@@ -1,6 +1,5 @@
 #include "platform/DataFolder.h"
 #include "platform/FileSystem.h"
-#include "support/Replay.h"
 
 #include <array>
 #include <chrono>
@@ -117,10 +116,12 @@ TEST(PlayerFilesExecutableTest, ADumpLeavesAFileNamedLikeItsTemporaryAlone) {
     std::filesystem::create_directories(out);
     platform::RealFileSystem files;
     ASSERT_TRUE(files.WriteFileAtomic(out / "dump.json.tmp", "someone else's"));
+    const std::filesystem::path replay = data.Path() / "replay.json";
+    ASSERT_TRUE(files.WriteFileAtomic(
+        replay, R"({"frameTime": 0.0222, "screen": [640, 360], "steps": [{"frame": 12}]})"));
 
-    const GameRun run =
-        RunGame("--headless --replay '" + SourceFile("tests/replays/start_scene.json").string() + "' " +
-                DataDir(data) + " --dump-at '10:" + (out / "dump.json").string() + "'");
+    const GameRun run = RunGame("--headless --replay '" + replay.string() + "' " + DataDir(data) +
+                                " --dump-at '10:" + (out / "dump.json").string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(files.ReadFile(out / "dump.json.tmp").Value(), "someone else's");
     EXPECT_EQ(files.ListFiles(out).Value(), (std::vector<std::string>{"dump.json", "dump.json.tmp"}));
