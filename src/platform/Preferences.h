@@ -22,9 +22,10 @@ class DebugLog;
 // store keeps the new value too, and still returns false, since a power cut may undo it.)
 //
 // The file holds one line per value, each with its own checksum, after a header line that gives the
-// number of values. A file that cannot be read, or with lines that are damaged, missing or cut short, is
-// reported in the log with its path and what is wrong, kept aside as "<file>.corrupt-<n>" (never
-// overwritten), and the store goes on with every value that could still be read, written back at once.
+// number of values. A file that cannot be read, or with lines that are damaged, missing or cut short
+// (the header too: every value line with a good checksum is kept), is reported in the log with its path
+// and what is wrong, kept aside as "<file>.corrupt-<n>" (never overwritten), and the store goes on with
+// every value that could still be read, written back at once.
 class Preferences {
 public:
     Preferences(DataFolder& folder, DebugLog& log, std::string fileName = "preferences.json");
