@@ -9,8 +9,8 @@ class Toggle;
 
 // The player's settings: a slider for the simulation speed and switches for vibration, shake-to-fire and
 // smoke. Each control writes its setting the moment it changes; when that cannot be saved, the control
-// goes back to the stored value and the player is told, once a run. The back key closes the open panel unless
-// the shared pop-up is on top of it. Content:
+// goes back to the stored value and the player is told, once a run. The back key closes the open panel
+// unless the shared pop-up is on top of it. Content:
 //   {"type": "SettingsPanel", "anim": "@:Animator", "_simulationSpeedSlider": "@Speed:Slider",
 //    "_vibrationToggle": "@Vibration:Toggle", "_shakeToggle": "@Shake:Toggle", "_smokeToggle":
 //    "@Smoke:Toggle"}
