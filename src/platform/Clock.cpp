@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 namespace platform {
 
@@ -20,6 +21,24 @@ bool Clock::SetTimeScale(float scale) {
     if (!std::isfinite(scale) || scale < 0) return false;
     _timeScale = scale;
     return true;
+}
+
+std::chrono::system_clock::time_point Clock::UtcNow() const {
+    if (!_calendar) return std::chrono::system_clock::now();
+    const auto since = std::chrono::duration<double>(_realTime - _calendar->realTimeAtSet);
+    return _calendar->utc + std::chrono::duration_cast<std::chrono::system_clock::duration>(since);
+}
+
+std::chrono::seconds Clock::LocalOffset() const {
+    if (_calendar) return _calendar->localOffset;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (!localtime_r(&now, &local)) return std::chrono::seconds(0);
+    return std::chrono::seconds(local.tm_gmtoff);
+}
+
+void Clock::SetCalendar(std::chrono::system_clock::time_point utc, std::chrono::seconds localOffset) {
+    _calendar = SetCalendarTime{utc, localOffset, _realTime};
 }
 
 float Time::DeltaTime() { return Engine::Current().Clock().DeltaTime(); }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace platform {
 
@@ -29,7 +31,23 @@ public:
     float MaximumDeltaTime() const { return _maximumDeltaTime; }
     void SetMaximumDeltaTime(float seconds) { _maximumDeltaTime = seconds > 0 ? seconds : _maximumDeltaTime; }
 
+    // Calendar time: the device's UTC time and how far its local time is ahead of UTC. The OS's clock
+    // unless set (tests, replays): a set time then moves on with the engine's real time, frame by frame.
+    std::chrono::system_clock::time_point UtcNow() const;
+    std::chrono::seconds LocalOffset() const;
+    // The local time as a time point of its own (UTC plus the offset), for calendar arithmetic.
+    std::chrono::system_clock::time_point LocalNow() const { return UtcNow() + LocalOffset(); }
+    void SetCalendar(std::chrono::system_clock::time_point utc, std::chrono::seconds localOffset);
+    // Back to the OS's clock.
+    void UseSystemCalendar() { _calendar.reset(); }
+
 private:
+    struct SetCalendarTime {
+        std::chrono::system_clock::time_point utc;
+        std::chrono::seconds localOffset{0};
+        double realTimeAtSet = 0;
+    };
+    std::optional<SetCalendarTime> _calendar;
     float _deltaTime = 0;
     float _unscaledDeltaTime = 0;
     double _time = 0;
