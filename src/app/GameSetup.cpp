@@ -7,6 +7,7 @@
 #include "interaction/InteractionComponents.h"
 #include "persistence/PersistenceComponents.h"
 #include "platform/Engine.h"
+#include "services/ServicesComponents.h"
 
 void RegisterGame(platform::Engine& engine) {
     RegisterCoreComponents(engine.Registry());
@@ -15,4 +16,5 @@ void RegisterGame(platform::Engine& engine) {
     RegisterPersistenceComponents(engine.Registry());
     RegisterAppComponents(engine.Registry());
     SimulatorStage::Register(engine.Registry());
+    RegisterServicesComponents(engine.Registry());
 }
