@@ -1,10 +1,12 @@
 #include "app/CommandLine.h"
 #include "app/GameSetup.h"
 #include "app/ReplayRunner.h"
+#include "platform/Application.h"
 #include "platform/Engine.h"
 #include "platform/backend/headless/ScriptedInput.h"
 #include "platform/backend/sdl/OffscreenFrame.h"
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/services/OutsideServices.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -17,7 +19,8 @@ constexpr int TargetFrameRate = 45;
 
 std::filesystem::path ChooseDataFolder(const CommandLine& line) {
     if (!line.dataDir.empty()) return line.dataDir;
-    if (const char* fromEnvironment = std::getenv("ARMORY_FORGE_DATA_DIR"); fromEnvironment && *fromEnvironment)
+    if (const char* fromEnvironment = std::getenv("ARMORY_FORGE_DATA_DIR");
+        fromEnvironment && *fromEnvironment)
         return fromEnvironment;
     return platform::SdlBackend::PerUserDataFolder();
 }
@@ -30,6 +33,13 @@ platform::EngineOptions Options(const CommandLine& line, float fixedFrameTime) {
     return options;
 }
 
+// The offline outside services, as the content's settings and the command line say.
+void InstallServices(platform::Engine& engine, const CommandLine& line) {
+    platform::ServiceSettings settings = platform::OutsideServices::ContentSettings(engine);
+    line.ApplyTo(settings);
+    platform::OutsideServices::Install(engine, settings);
+}
+
 // Plays the recorded input headless and exits: the same runner as the end-to-end tests.
 int Replay(const CommandLine& line) {
     // A bad replay file fails before anything starts.
@@ -37,8 +47,10 @@ int Replay(const CommandLine& line) {
     platform::SdlBackend backend("Armory Forge", script.ScreenSize().x, script.ScreenSize().y, true);
     platform::Engine engine(Options(line, script.FrameTime()));
     RegisterGame(engine);
+    InstallServices(engine, line);
     platform::OffscreenFrame frame(script.ScreenSize());
-    ReplayRunner runner(engine, script, line.Replay(), [&frame](platform::Engine& e) { return frame.Render(e); });
+    ReplayRunner runner(engine, script, line.Replay(),
+                        [&frame](platform::Engine& e) { return frame.Render(e); });
     runner.Run();
     return 0;
 }
@@ -48,6 +60,7 @@ int Play(const CommandLine& line) {
     platform::Engine engine(Options(line, line.headless ? HeadlessFrameTime : 0.f));
     engine.Clock().SetTargetFrameRate(TargetFrameRate);
     RegisterGame(engine);
+    InstallServices(engine, line);
     backend.Attach(engine);
     // The backend lets go of the engine before the engine ends, however this function is left.
     struct Detach {
@@ -59,7 +72,7 @@ int Play(const CommandLine& line) {
     double last = backend.Seconds();
     for (long frame = 0; !line.frames || frame < *line.frames; ++frame) {
         const double frameStart = backend.Seconds();
-        if (!backend.PumpEvents()) break;
+        if (!backend.PumpEvents() || platform::Application::QuitRequested(engine)) break;
         if (line.headless) {
             engine.Step();
             continue;

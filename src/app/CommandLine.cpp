@@ -9,8 +9,8 @@ long ParseCount(const std::string& flag, const std::string& text, long minimum) 
     long value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || value < minimum)
-        throw platform::Error(flag + " expects a whole number of at least " + std::to_string(minimum) + ", not '" +
-                              text + "' (see --help)");
+        throw platform::Error(flag + " expects a whole number of at least " + std::to_string(minimum) +
+                              ", not '" + text + "' (see --help)");
     return value;
 }
 
@@ -18,7 +18,8 @@ long ParseCount(const std::string& flag, const std::string& text, long minimum) 
 ReplayCapture ParseCapture(const std::string& flag, const std::string& text) {
     const std::size_t colon = text.find(':');
     const auto fail = [&]() -> ReplayCapture {
-        throw platform::Error(flag + " expects FRAME:PATH (like 120:frame.png), not '" + text + "' (see --help)");
+        throw platform::Error(flag + " expects FRAME:PATH (like 120:frame.png), not '" + text +
+                              "' (see --help)");
     };
     if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return fail();
     const std::string frame = text.substr(0, colon);
@@ -67,6 +68,18 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
             if (!line.events.empty()) Refuse("--events is given twice");
             line.events = value();
             if (line.events.empty()) Refuse("--events needs a file");
+        } else if (argument == "--ads-fill" || argument == "--consent") {
+            const std::string& text = value();
+            try {
+                if (argument == "--ads-fill")
+                    line.adsFill = platform::AdFill::Parse(text);
+                else
+                    line.consent = platform::ConsentServiceSettings::ParseStatus(text);
+            } catch (const platform::Error& error) {
+                Refuse(argument + " " + error.what());
+            }
+        } else if (argument == "--ads-offline") {
+            line.adsOffline = true;
         } else {
             throw platform::Error("Unknown argument '" + argument + "' (see --help)");
         }
@@ -80,6 +93,12 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
         Refuse("--replay plays without a window: add --headless");
     }
     return line;
+}
+
+void CommandLine::ApplyTo(platform::ServiceSettings& settings) const {
+    if (adsFill) settings.adNetwork.fill = *adsFill;
+    if (consent) settings.consent.status = *consent;
+    if (adsOffline) settings.adNetwork.online = false;
 }
 
 ReplayOptions CommandLine::Replay() const {
@@ -101,6 +120,10 @@ const char* CommandLine::Usage() {
            "  --content-dir DIR   read the game's content from DIR\n"
            "  --width W --height H  window size (default 1280x720)\n"
            "  --help              show this text\n"
+           "Offline ad and consent services (over content/services/Services.json):\n"
+           "  --ads-fill always|never|after:SECONDS  whether ad loads fill\n"
+           "  --ads-offline       the device reports no internet connection\n"
+           "  --consent obtained|required|unknown|not-required|failing  what the consent service answers\n"
            "Replays (with --headless):\n"
            "  --replay FILE       play the recorded input in FILE at its frame time and screen size, then\n"
            "                      exit (a second after its last step, or after --frames)\n"

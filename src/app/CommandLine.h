@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ReplayRunner.h"
+#include "platform/services/ServiceSettings.h"
 
 #include <filesystem>
 #include <optional>
@@ -11,10 +12,10 @@
 struct CommandLine {
     bool headless = false;
     bool help = false;
-    std::optional<long> frames;          // stop after this many frames
-    std::filesystem::path dataDir;       // empty: ARMORY_FORGE_DATA_DIR, then the per-user folder
-    std::filesystem::path contentDir;    // empty: the content the game was built with
-    std::string scene;                   // empty: the start scene
+    std::optional<long> frames;       // stop after this many frames
+    std::filesystem::path dataDir;    // empty: ARMORY_FORGE_DATA_DIR, then the per-user folder
+    std::filesystem::path contentDir; // empty: the content the game was built with
+    std::string scene;                // empty: the start scene
     int width = 1280;
     int height = 720;
 
@@ -24,9 +25,17 @@ struct CommandLine {
     std::vector<ReplayCapture> dumpsAt;       // --dump-at FRAME:PATH
     std::filesystem::path events;             // --events PATH
 
+    // How the offline ad and consent services behave, over the content's settings.
+    std::optional<platform::AdFill> adsFill;           // --ads-fill
+    std::optional<platform::ConsentBehaviour> consent; // --consent
+    bool adsOffline = false;                           // --ads-offline
+
     // Fails with a message that names the bad argument and points at --help.
     static CommandLine Parse(const std::vector<std::string>& arguments);
     static const char* Usage();
+
+    // The content's service settings with this line's flags over them.
+    void ApplyTo(platform::ServiceSettings& settings) const;
 
     // What the replay runner is asked to do.
     ReplayOptions Replay() const;

@@ -4,6 +4,8 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/FieldReader.h"
+#include "services/AdsManager.h"
+#include "services/ServicesConfig.h"
 
 #include <nlohmann/json.hpp>
 
@@ -25,10 +27,14 @@ void InfoPanel::Update() {
     if (Engine().Input().BackPressed() && InfoShown()) HideInfo();
 }
 
+bool& InfoPanel::VisitingMyLinks() { return AdsManager::VisitingMyLinks(); }
+
 void InfoPanel::InfoLinkPrivacy() {
     VisitingMyLinks() = true;
+    const std::string& url =
+        _privacyPolicyUrl.empty() ? ServicesConfig::Of(Engine()).privacyPolicyUrl : _privacyPolicyUrl;
     // The device's browser opens the page; the journal keeps the visit for replays and tests.
-    Engine().Journal().Record("LinkOpened", &Object(), {{"url", _privacyPolicyUrl}});
+    Engine().Journal().Record("LinkOpened", &Object(), {{"url", url}});
 }
 
 void InfoPanel::MyLoadLevel(const std::string& name) {

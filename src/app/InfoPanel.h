@@ -14,6 +14,7 @@ class ComponentRegistry;
 // The "about" panel: its state machine's bool "Show" slides it in and out; it links to the privacy
 // policy and can leave for another scene. Content:
 //   {"type": "InfoPanel", "infoAnimator": "@:Animator", "privacyPolicyUrl": "https://..."}
+// ("privacyPolicyUrl" may be left out: the address in services/Services.json is used).
 class InfoPanel : public platform::Component {
 public:
     // What leaving for another scene from the panel shows.
@@ -31,8 +32,8 @@ public:
     void MyLoadLevel(const std::string& name);
 
     const std::string& PrivacyPolicyUrl() const { return _privacyPolicyUrl; }
-    // Set while the player is on one of the game's own pages; the advertisements read and clear it.
-    static bool& VisitingMyLinks() { return _visitingMyLinks.Get(); }
+    // Set while the player is on one of the game's own pages; the ad manager reads and clears it.
+    static bool& VisitingMyLinks();
 
     void WriteState(nlohmann::json& state) const override;
     static void Register(platform::ComponentRegistry& registry);
@@ -42,7 +43,5 @@ protected:
 
 private:
     platform::Ref<platform::Animator> _infoAnimator;
-    std::string _privacyPolicyUrl = "https://armoryforge.example/privacy";
-
-    static inline ClassWide<bool> _visitingMyLinks;
+    std::string _privacyPolicyUrl; // empty: the address in the services' settings
 };
