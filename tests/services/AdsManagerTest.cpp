@@ -180,6 +180,23 @@ TEST_F(AdsTest, AnInterstitialShowsBehindTheFadingCoverWhichLeavesNothingBehind)
     EXPECT_GT(PrefManager::GetTime(AdsManager::LastInterstitalShowedTime), DateTime::MinValue());
 }
 
+TEST_F(AdsTest, AnInterstitialThatExpiresDuringTheCoverLeavesNoCoverAndAnswersFalse) {
+    StartGame();
+    ads->Init();
+    StepSeconds(6);
+    std::vector<bool> answers;
+    ads->ShowAds(VideoType::Interstitial, Collect(answers));
+    StepSeconds(0.5f);
+    EXPECT_TRUE(OverlayActive());
+    EXPECT_TRUE(ads->ShowingAds());
+    Network().ExpireLoadedAds();
+    StepSeconds(1);
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    EXPECT_FALSE(OverlayActive());
+    EXPECT_FALSE(ads->ShowingAds());
+    EXPECT_FALSE(Network().Showing());
+}
+
 TEST_F(AdsTest, SceneChangeInterstitialsWaitForTheFifthLoadTheCountdownAndTheGap) {
     StartGame();
     ads->Init();

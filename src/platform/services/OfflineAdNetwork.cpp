@@ -60,6 +60,7 @@ public:
     void Show() override { Present({}); }
     void Show(std::function<void(const AdReward&)> onReward) override { Present(std::move(onReward)); }
     void Destroy() override { _destroyed = true; }
+    void Expire() { _destroyed = true; }
 
 private:
     void Present(std::function<void(const AdReward&)> onReward) {
@@ -243,8 +244,13 @@ void OfflineAdNetwork::SetTestDeviceIds(std::vector<std::string> ids) { _testDev
 void OfflineAdNetwork::Load(AdFormat format, const std::string& adUnitId, const AdRequest& request,
                             FullScreenAdLoaded answer) {
     Record(format, adUnitId, request);
-    std::shared_ptr<FullScreenAd> ad;
-    if (Fills()) ad = std::make_shared<Ad>(weak_from_this(), format, adUnitId, request);
+    std::shared_ptr<Ad> ad;
+    if (Fills()) {
+        ad = std::make_shared<Ad>(weak_from_this(), format, adUnitId, request);
+        std::lock_guard lock(_lock);
+        std::erase_if(_ads, [](const std::weak_ptr<Ad>& held) { return held.expired(); });
+        _ads.push_back(ad);
+    }
     _pump.Post(_settings.loadSeconds, [ad, answer = std::move(answer)] {
         if (!answer) return;
         if (ad)
@@ -272,6 +278,12 @@ void OfflineAdNetwork::SetAppInForeground(bool foreground) {
 std::vector<OfflineAdNetwork::LoadRecord> OfflineAdNetwork::Loads() const {
     std::lock_guard lock(_lock);
     return _loads;
+}
+
+void OfflineAdNetwork::ExpireLoadedAds() {
+    std::lock_guard lock(_lock);
+    for (const auto& held : _ads)
+        if (auto ad = held.lock()) ad->Expire();
 }
 
 TestAdScreen* OfflineAdNetwork::Showing() const { return _showing.Get(); }

@@ -50,6 +50,8 @@ public:
     const std::vector<std::string>& TestDeviceIds() const { return _testDeviceIds; }
     // Every load asked for, full-screen and banner, in order.
     std::vector<LoadRecord> Loads() const;
+    // Every loaded full-screen ad that was not shown yet expires, as real ones do after a while.
+    void ExpireLoadedAds();
     // The test ad on the screen now, or null.
     TestAdScreen* Showing() const;
 
@@ -71,6 +73,7 @@ private:
     std::function<void(AppState)> _appStateChanged;
     mutable std::mutex _lock; // the load records: loads may be asked for on the callback thread
     std::vector<LoadRecord> _loads;
+    std::vector<std::weak_ptr<Ad>> _ads;
     Ref<TestAdScreen> _showing;
 };
 
