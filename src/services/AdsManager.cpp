@@ -105,7 +105,25 @@ int AdsManager::RandomRange(int minInclusive, int maxExclusive) {
     return pick(CommonExtension::Generator());
 }
 
-void AdsManager::OnDestroy() { *_alive = false; }
+// Answers still on their way find no handlers: nothing reaches a manager that is gone.
+void AdsManager::OnDestroy() {
+    for (const auto& ad : {_interstitial, _rewarded, _rewardedInterstitial, _appOpen}) {
+        if (!ad) continue;
+        ad->OnAdFullScreenContentOpened = {};
+        ad->OnAdFullScreenContentClosed = {};
+        ad->OnAdImpressionRecorded = {};
+        ad->OnAdClicked = {};
+        ad->OnAdFullScreenContentFailed = {};
+        ad->OnAdPaid = {};
+    }
+    if (_bannerView) {
+        _bannerView->OnBannerAdLoaded = {};
+        _bannerView->OnBannerAdLoadFailed = {};
+        _bannerView->OnAdFullScreenContentOpened = {};
+        _bannerView->OnAdFullScreenContentClosed = {};
+        _bannerView->OnAdClicked = {};
+    }
+}
 
 void AdsManager::Init() {
     if (_inilized) return;
