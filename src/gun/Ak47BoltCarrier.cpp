@@ -20,11 +20,14 @@ float Ak47BoltCarrier::MaxNormalized() const {
 }
 
 void Ak47BoltCarrier::Register(platform::ComponentRegistry& registry) {
-    registry.Register<Ak47BoltCarrier>("Ak47BoltCarrier", [](Ak47BoltCarrier& carrier, platform::FieldReader& fields) {
-        carrier.LoadFields(fields);
-        fields.Require("_lockedNormalizedOfHandle", carrier._lockedNormalizedOfHandle);
-        fields.Read("_maxNormalizedAtSafetyLock", carrier._maxNormalizedAtSafetyLock);
-        if (carrier._maxNormalizedAtSafetyLock < 0 || carrier._maxNormalizedAtSafetyLock > 1)
-            fields.Fail("_maxNormalizedAtSafetyLock", "must lie in [0, 1]");
-    });
+    registry.Register<Ak47BoltCarrier>(
+        "Ak47BoltCarrier", [](Ak47BoltCarrier& carrier, platform::FieldReader& fields) {
+            carrier.LoadFields(fields);
+            fields.Require("_lockedNormalizedOfHandle", carrier._lockedNormalizedOfHandle);
+            carrier.RequireHeldOpenPosition(fields, "_lockedNormalizedOfHandle",
+                                            carrier._lockedNormalizedOfHandle);
+            fields.Read("_maxNormalizedAtSafetyLock", carrier._maxNormalizedAtSafetyLock);
+            if (carrier._maxNormalizedAtSafetyLock < 0 || carrier._maxNormalizedAtSafetyLock > 1)
+                fields.Fail("_maxNormalizedAtSafetyLock", "must lie in [0, 1]");
+        });
 }

@@ -71,6 +71,8 @@ void AmericanRiffleBoltCarrier::Register(platform::ComponentRegistry& registry) 
             fields.Require("_boltHandleOfHandle", carrier._boltHandleOfHandle);
             fields.Require("_boltHandleOfHandleMinPoint", carrier._boltHandleOfHandleMinPoint);
             fields.Require("_lockedNormalizedOfHandle", carrier._lockedNormalizedOfHandle);
+            carrier.RequireHeldOpenPosition(fields, "_lockedNormalizedOfHandle",
+                                            carrier._lockedNormalizedOfHandle);
             fields.Read("_lockHandleIfNoBullet", carrier._lockHandleIfNoBullet);
         });
 }

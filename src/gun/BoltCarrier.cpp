@@ -316,34 +316,48 @@ void BoltCarrier::UpdateGunRotation() {
 void BoltCarrier::LoadFields(platform::FieldReader& fields) {
     SimpleIntractableGunPart::LoadFields(fields);
     fields.Require("handle", handle);
-    if (!fields.ReadRecord("handleMoveDelta",
-                           [this](platform::FieldReader& delta) { handleMoveDelta.ReadFields(delta); }))
-        fields.Fail("handleMoveDelta", "missing required field");
+    fields.RequireRecord("handleMoveDelta", [this](platform::FieldReader& delta) {
+        handleMoveDelta.ReadFields(delta);
+        handleMoveDelta.RequireTravel(delta);
+    });
+    // At 0 a bolt at rest would throw out the round it has just chambered.
     fields.Require("bulletExitNormalized", bulletExitNormalized);
-    if (bulletExitNormalized < 0 || bulletExitNormalized > 1)
-        fields.Fail("bulletExitNormalized", "must lie in [0, 1]");
+    if (!(bulletExitNormalized > 0 && bulletExitNormalized <= 1))
+        fields.Fail("bulletExitNormalized", "must lie above 0 and at most 1");
     const bool hasDetails = fields.ReadRecord("loadBulletDetails", [this](platform::FieldReader& details) {
         LoadBulletDetails& load = loadBulletDetails;
         details.Require("innerBulletPoint", load.innerBulletPoint);
         details.Require("outerBulletPoint", load.outerBulletPoint);
-        if (!details.ReadRecord("wayPath",
-                                [&load](platform::FieldReader& path) { load.wayPath.ReadFields(path); }))
-            details.Fail("wayPath", "missing required field");
+        details.RequireRecord("wayPath",
+                              [&load](platform::FieldReader& path) { load.wayPath.ReadFields(path); });
         details.Require("loadStartAndEndNormalizedOfHandle", load.loadStartAndEndNormalizedOfHandle);
-        if (load.loadStartAndEndNormalizedOfHandle.x - load.loadStartAndEndNormalizedOfHandle.y < 0.2f)
+        if (!(load.loadStartAndEndNormalizedOfHandle.x - load.loadStartAndEndNormalizedOfHandle.y >= 0.2f))
             details.Fail("loadStartAndEndNormalizedOfHandle", "x must exceed y by at least 0.2");
+        // The bolt comes home to 0: a lock point at 0 or below would never engage the round.
         details.Require("maxLockNormalized", load.maxLockNormalized);
+        if (!(load.maxLockNormalized > 0)) details.Fail("maxLockNormalized", "must be above 0");
     });
     if (!hasDetails) fields.Fail("loadBulletDetails", "missing required field");
     fields.Require("bulletPrefab", bulletPrefab);
+    // At 0 or below the bolt would never come home (nor cycle).
     fields.Read("handleReturnSpeed", handleReturnSpeed);
+    if (!(handleReturnSpeed > 0)) fields.Fail("handleReturnSpeed", "must be above 0");
+    // A bolt that cannot reach bulletExitNormalized can never load.
     fields.Read("maxNormalized", maxNormalized);
+    if (!(maxNormalized >= bulletExitNormalized && maxNormalized <= 1))
+        fields.Fail("maxNormalized", "must lie between bulletExitNormalized and 1");
     fields.Read("boltForwardAudio", boltForwardAudio);
     fields.Read("boltBackwardAudio", boltBackwardAudio);
     fields.Read("gunMinMaxRotationWhenDrag", gunMinMaxRotationWhenDrag);
     fields.Read("throwToPoints", throwToPoints);
     fields.Read("throwMinAndMaxSpeed", throwMinAndMaxSpeed);
     fields.Read("bulletAngSpeedRange", bulletAngSpeedRange);
+}
+
+void BoltCarrier::RequireHeldOpenPosition(platform::FieldReader& fields, std::string_view key,
+                                          float position) {
+    // Below 0 the bolt could never reach its rest and would stay in transition for good.
+    if (!(position >= 0 && position <= 1)) fields.Fail(key, "must lie in [0, 1]");
 }
 
 void BoltCarrier::WriteState(nlohmann::json& state) const {

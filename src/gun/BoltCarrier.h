@@ -97,6 +97,8 @@ protected:
 
     virtual void Init();
     virtual void UpdateHandleMovement() = 0;
+    // Content check of a variant's held-open position.
+    static void RequireHeldOpenPosition(platform::FieldReader& fields, std::string_view key, float position);
     virtual void OnNormalizeChanged(float previous, float current);
     virtual void OnHandleNormalizedChanged(float previous, float current) {
         (void)previous;

@@ -20,7 +20,10 @@ bool BulletProvider::TakeBullet() {
     return true;
 }
 
-void BulletProvider::LoadFields(platform::FieldReader& fields) { fields.Read("_maxBullets", _maxBullets); }
+void BulletProvider::LoadFields(platform::FieldReader& fields) {
+    fields.Require("_maxBullets", _maxBullets);
+    if (_maxBullets < 1) fields.Fail("_maxBullets", "a store needs room for at least one round");
+}
 
 void BulletProvider::WriteState(nlohmann::json& state) const {
     Component::WriteState(state);

@@ -305,7 +305,9 @@ void Gun::LoadFields(platform::FieldReader& fields) {
     });
     fields.Read("shootDetailsProvider", shootDetailsProvider);
     fields.Read("previewGos", previewGos);
+    // It multiplies the bolt's return speed: at 0 or below the bolt would never come home.
     fields.Read("speedFactor", speedFactor);
+    if (!(speedFactor > 0)) fields.Fail("speedFactor", "must be above 0");
     fields.Read("_fireAudioSource", _fireAudioSource);
     fields.Read("_fireSilencerAudioSource", _fireSilencerAudioSource);
     fields.Read("_cameraFov", _cameraFov);

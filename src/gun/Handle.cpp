@@ -20,8 +20,9 @@ constexpr float AtStart = 0.05f;
 void Handle::Start() {
     _handleTransformDelta.SetTransform(&_handle->Transform());
     if (_button) _buttonTransformDelta.SetTransform(&_button->Transform());
-    AddDeltaDetector(_handleTransformDelta, *_handle, [this](float change) { SetNormalized(Normalized() + change); },
-                     _linearInteractionDetector, _angularInteractionDetector);
+    AddDeltaDetector(
+        _handleTransformDelta, *_handle, [this](float change) { SetNormalized(Normalized() + change); },
+        _linearInteractionDetector, _angularInteractionDetector);
 }
 
 void Handle::PressButton(float pressed) {
@@ -57,12 +58,15 @@ void Handle::Register(platform::ComponentRegistry& registry) {
     registry.Register<Handle>("Handle", [](Handle& handle, platform::FieldReader& fields) {
         handle.LoadFields(fields);
         fields.Require("_handle", handle._handle);
-        fields.ReadRecord("_handleTransformDelta",
-                          [&handle](platform::FieldReader& record) { handle._handleTransformDelta.ReadFields(record); });
+        fields.RequireRecord("_handleTransformDelta", [&handle](platform::FieldReader& record) {
+            handle._handleTransformDelta.ReadFields(record);
+            handle._handleTransformDelta.RequireTravel(record);
+        });
         fields.Read("_haveButton", handle._haveButton);
         fields.Read("_button", handle._button);
-        fields.ReadRecord("_buttonTransformDelta",
-                          [&handle](platform::FieldReader& record) { handle._buttonTransformDelta.ReadFields(record); });
+        fields.ReadRecord("_buttonTransformDelta", [&handle](platform::FieldReader& record) {
+            handle._buttonTransformDelta.ReadFields(record);
+        });
         fields.Read("_soundStart", handle._soundStart);
         fields.Read("_soundEnd", handle._soundEnd);
     });

@@ -279,6 +279,26 @@ void MagazineHolder::WriteState(nlohmann::json& state) const {
     state["Reloading"] = _reloading;
 }
 
+void MagazineHolder::RequirePathTravel(platform::FieldReader& fields) {
+    // The magazine is dragged along the way seat, leave point, far end, in the screen's plane: a stretch
+    // without length there has no direction to drag along.
+    auto apart = [](const platform::Ref<platform::SceneObject>& from,
+                    const platform::Ref<platform::SceneObject>& to) {
+        const glm::vec3 offset = to->Transform().Position() - from->Transform().Position();
+        return glm::length(glm::vec2(offset.x, offset.y)) >= MinStretch;
+    };
+    fields.CheckWhenResolved("magHandleLeavePoint", [this, apart]() -> std::string {
+        return apart(magHandleOriginalPoint, magHandleLeavePoint)
+                   ? ""
+                   : "lies on magHandleOriginalPoint: the magazine has no way out";
+    });
+    fields.CheckWhenResolved("magHandleMaximumPoint", [this, apart]() -> std::string {
+        return apart(magHandleLeavePoint, magHandleMaximumPoint)
+                   ? ""
+                   : "lies on magHandleLeavePoint: the magazine has no way out";
+    });
+}
+
 void MagazineHolder::Register(platform::ComponentRegistry& registry) {
     registry.Register<MagazineHolder>(
         "MagazineHolder", [](MagazineHolder& holder, platform::FieldReader& fields) {
@@ -290,8 +310,12 @@ void MagazineHolder::Register(platform::ComponentRegistry& registry) {
             fields.Require("magHandleMaximumPoint", holder.magHandleMaximumPoint);
             fields.Require("magDestroyPoint", holder.magDestroyPoint);
             fields.Read("magazines", holder.magazines);
+            // At 0 or below the magazine would never run out, nor be driven home.
             fields.Require("magHolderLeaveSpeed", holder.magHolderLeaveSpeed);
+            if (!(holder.magHolderLeaveSpeed > 0)) fields.Fail("magHolderLeaveSpeed", "must be above 0");
             fields.Read("magHolderEngageSpeed", holder.magHolderEngageSpeed);
+            if (!(holder.magHolderEngageSpeed > 0)) fields.Fail("magHolderEngageSpeed", "must be above 0");
+            holder.RequirePathTravel(fields);
             fields.Read("_magOutSound", holder._magOutSound);
             fields.Read("_magInSound", holder._magInSound);
         });

@@ -6,10 +6,9 @@
 #include "platform/Object.h"
 #include "platform/Routine.h"
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-
-#include <functional>
 #include <vector>
 
 namespace platform {
@@ -85,6 +84,10 @@ public:
     static void Register(platform::ComponentRegistry& registry);
 
 protected:
+    // The shortest stretch of the magazine's way, in world units across the screen.
+    static constexpr float MinStretch = 1e-3f;
+    void RequirePathTravel(platform::FieldReader& fields);
+
     void Start() override;
     void Update() override;
 

@@ -9,6 +9,7 @@
 #include "platform/FieldReader.h"
 
 #include <nlohmann/json.hpp>
+#include <string>
 
 void SafetySwitch::SetCurrentSafetyMode(SafetyMode mode) {
     if (mode == _currentSafetyMode) return;
@@ -79,6 +80,22 @@ void SafetySwitch::Start() {
     AddInteractionDetector(&tap);
 }
 
+void SafetySwitch::CheckModes(platform::FieldReader& fields) const {
+    const std::size_t needed = _switchType == ::SwitchType::SingleAndContinues ? 3 : 2;
+    if (positionPoints.size() < needed)
+        fields.Fail("positionPoints",
+                    "needs " + std::to_string(needed) + " markers, one per mode of the switch");
+    for (std::size_t i = 0; i < needed; ++i)
+        if (fields.Raw("positionPoints")->at(i).is_null())
+            throw platform::ContentError(
+                fields.File(), fields.PointerOf("positionPoints") + "/" + std::to_string(i), "missing entry");
+    // A turn at 0 never arrives: the switch would never change its mode.
+    if (!(speed > 0)) fields.Fail("speed", "must be above 0");
+    // A Lock-and-Continues switch started on Single would stay there for good.
+    if (_switchType == ::SwitchType::Continues && _defaultSafetyMode == SafetyMode::Single)
+        fields.Fail("_defaultSafetyMode", "is not one of the switch's modes");
+}
+
 void SafetySwitch::Register(platform::ComponentRegistry& registry) {
     registry.Register<SafetySwitch>("SafetySwitch", [](SafetySwitch& safety, platform::FieldReader& fields) {
         safety.LoadFields(fields);
@@ -94,6 +111,7 @@ void SafetySwitch::Register(platform::ComponentRegistry& registry) {
                          {"Continues", SafetyMode::Continues},
                          {"Single", SafetyMode::Single}});
         fields.Read("_clockDirection", safety._clockDirection);
+        safety.CheckModes(fields);
         fields.Read("_audio", safety._audio);
     });
 }

@@ -2,9 +2,8 @@
 
 #include "gun/SimpleIntractableGunPart.h"
 
-#include <glm/gtc/quaternion.hpp>
-
 #include <functional>
+#include <glm/gtc/quaternion.hpp>
 #include <vector>
 
 namespace platform {
@@ -50,6 +49,9 @@ public:
     void WriteState(nlohmann::json& state) const override;
 
 protected:
+    // Content checks: a marker per mode, a speed that moves the switch, a default mode it has.
+    void CheckModes(platform::FieldReader& fields) const;
+
     void Start() override;
 
 private:

@@ -90,9 +90,14 @@ void Trigger::OnDetectorInteractionEnd(InteractionDetector* detector) {
 void Trigger::LoadFields(platform::FieldReader& fields) {
     SimpleIntractableGunPart::LoadFields(fields);
     fields.Require("_handle", _handle);
-    fields.ReadRecord("_handleTransformDelta",
-                      [this](platform::FieldReader& record) { _handleTransformDelta.ReadFields(record); });
-    fields.Read("activateNormalized", activateNormalized);
+    fields.RequireRecord("_handleTransformDelta", [this](platform::FieldReader& record) {
+        _handleTransformDelta.ReadFields(record);
+        _handleTransformDelta.RequireTravel(record);
+    });
+    // At 0 the trigger would count as pulled at rest and never reset.
+    fields.Require("activateNormalized", activateNormalized);
+    if (!(activateNormalized > 0 && activateNormalized <= 1))
+        fields.Fail("activateNormalized", "must lie above 0 and at most 1");
     fields.Read("_triggerActivateSound", _triggerActivateSound);
     fields.Read("_triggerDeActivateSound", _triggerDeActivateSound);
 }

@@ -5,6 +5,8 @@
 #include "platform/Transform.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 glm::vec3 MoveDelta::StartPosition() const {
     if (_usePoints) return MinMarker().LocalPosition();
@@ -45,6 +47,18 @@ void MoveDelta::CaptureStartPose(const platform::Transform& transform) {
 void MoveDelta::ReadFields(platform::FieldReader& fields) {
     ReadPointFields(fields);
     ReadPositionFields(fields);
+}
+
+void MoveDelta::RequireTravel(platform::FieldReader& fields) {
+    if (!_usePoints) {
+        if (!(std::abs(_deltaPos) >= MinTravel))
+            fields.Fail("deltaPos", "the part needs a travel (missing or 0)");
+        return;
+    }
+    fields.CheckWhenResolved("maxPoint", [this]() -> std::string {
+        if (glm::length(MaxMarker().LocalPosition() - MinMarker().LocalPosition()) >= MinTravel) return "";
+        return "the markers lie on each other: the part has no travel";
+    });
 }
 
 void MoveDelta::ReadPositionFields(platform::FieldReader& fields) {

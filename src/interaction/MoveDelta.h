@@ -30,6 +30,10 @@ public:
     // Content fields: "usePoints", "minPoint", "maxPoint", "moveDirection" (Up, Down, Left, Right, Forward,
     // Backward), "deltaPos".
     virtual void ReadFields(platform::FieldReader& fields);
+    // The two positions must lie at least MinTravel apart.
+    void RequireTravel(platform::FieldReader& fields) override;
+
+    static constexpr float MinTravel = 1e-3f;
 
 protected:
     void CaptureStartPose(const platform::Transform& transform) override;

@@ -4,6 +4,8 @@
 #include "platform/FieldReader.h"
 #include "platform/SceneObject.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 platform::Transform* TransformOf(const platform::Ref<platform::SceneObject>& object) {
     platform::SceneObject* target = object.Get();
@@ -49,8 +51,10 @@ void PoseDelta::ReadPointFields(platform::FieldReader& fields) {
     fields.Read("minPoint", _minPoint);
     fields.Read("maxPoint", _maxPoint);
     if (!_usePoints) return;
-    for (const char* key : {"minPoint", "maxPoint"})
-        if (!fields.Has(key)) fields.Fail(key, "needed when usePoints is set");
+    for (const char* key : {"minPoint", "maxPoint"}) {
+        const nlohmann::json* value = fields.Raw(key);
+        if (!value || value->is_null()) fields.Fail(key, "needed when usePoints is set");
+    }
 }
 
 void PoseDelta::ReadDirection(platform::FieldReader& fields, std::string_view key, TransformDirection& out) {

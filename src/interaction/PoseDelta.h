@@ -35,6 +35,10 @@ public:
     virtual float Normalized() const = 0;
     virtual void SetNormalized(float normalized) = 0;
 
+    // Refuses, at load, a delta that would leave its part without travel along the way its normalized
+    // value is measured (its ratios would divide by zero). Called by parts after ReadFields.
+    virtual void RequireTravel(platform::FieldReader& fields) = 0;
+
 protected:
     PoseDelta() = default;
     PoseDelta(const PoseDelta&) = default;

@@ -4,6 +4,8 @@
 #include "platform/FieldReader.h"
 #include "platform/Transform.h"
 
+#include <string>
+
 glm::quat RotDelta::StartRotation() const {
     if (_usePoints) return MinMarker().LocalRotation();
     return _startRotation;
@@ -36,6 +38,20 @@ void RotDelta::CaptureStartPose(const platform::Transform& transform) {
 void RotDelta::ReadFields(platform::FieldReader& fields) {
     ReadPointFields(fields);
     ReadRotationFields(fields);
+}
+
+void RotDelta::RequireTravel(platform::FieldReader& fields) {
+    if (!_usePoints) {
+        const glm::quat turn =
+            glm::angleAxis(glm::radians(_deltaRot), ExtensionScript::ToVector(_rotDirection));
+        if (!(SpatialMath::Angle(glm::quat(1.f, 0.f, 0.f, 0.f), turn) > 0))
+            fields.Fail("deltaRot", "the part needs a turn (missing, 0 or whole turns)");
+        return;
+    }
+    fields.CheckWhenResolved("maxPoint", [this]() -> std::string {
+        if (SpatialMath::Angle(MinMarker().LocalRotation(), MaxMarker().LocalRotation()) > 0) return "";
+        return "the markers have the same rotation: the part has no turn";
+    });
 }
 
 void RotDelta::ReadRotationFields(platform::FieldReader& fields) {

@@ -30,6 +30,8 @@ public:
     // Content fields: "usePoints", "minPoint", "maxPoint", "rotDirection" (Up, Down, Left, Right, Forward,
     // Backward), "deltaRot".
     virtual void ReadFields(platform::FieldReader& fields);
+    // The two rotations must differ (a whole number of turns is no turn).
+    void RequireTravel(platform::FieldReader& fields) override;
 
 protected:
     void CaptureStartPose(const platform::Transform& transform) override;

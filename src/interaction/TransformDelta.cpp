@@ -22,3 +22,10 @@ void TransformDelta::ReadFields(platform::FieldReader& fields) {
     ReadRotationFields(fields);
     fields.Read("isPositionMainDriver", _isPositionMainDriver);
 }
+
+void TransformDelta::RequireTravel(platform::FieldReader& fields) {
+    if (_isPositionMainDriver)
+        MoveDelta::RequireTravel(fields);
+    else
+        RotDelta::RequireTravel(fields);
+}

@@ -15,6 +15,8 @@ public:
 
     // The fields of both halves and "isPositionMainDriver".
     void ReadFields(platform::FieldReader& fields) override;
+    // Travel is needed along the half that the normalized value is read from.
+    void RequireTravel(platform::FieldReader& fields) override;
 
 protected:
     void CaptureStartPose(const platform::Transform& transform) override;

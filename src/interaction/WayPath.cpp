@@ -62,8 +62,10 @@ WayPath::Pose WayPath::CalculateValues(float normalized) const {
 }
 
 void WayPath::ReadFields(platform::FieldReader& fields) {
-    fields.Read("startPoint", _startPoint);
+    // The round starts at the start point and passes every stop.
+    fields.Require("startPoint", _startPoint);
     fields.Read("pathPoints", _points);
+    fields.RequireEveryEntry("pathPoints");
     fields.Read("speedFactors", _speedFactors);
     if (_speedFactors.size() != _points.size())
         fields.Fail("speedFactors", "needs one share per entry of pathPoints");

@@ -2,11 +2,10 @@
 
 #include "platform/ObjectTemplate.h"
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
@@ -23,6 +22,10 @@ public:
     std::shared_ptr<const nlohmann::json> Load(std::string_view file);
     ObjectTemplate Template(std::string_view file);
     void ClearCache() { _cache.clear(); }
+    // Content given in memory (a test's or a fuzzer's variant of a file): later loads of `file` read this.
+    void Put(std::string file, nlohmann::json content) {
+        _cache[std::move(file)] = std::make_shared<const nlohmann::json>(std::move(content));
+    }
 
 private:
     std::filesystem::path Resolve(std::string_view file) const;

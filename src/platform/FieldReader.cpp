@@ -10,8 +10,12 @@
 
 namespace platform {
 
-FieldReader::FieldReader(const nlohmann::json& fields, std::string file, std::string pointer, TemplateBuild& build)
-    : _fields(fields), _file(std::move(file)), _pointer(std::move(pointer)), _build(build) {}
+FieldReader::FieldReader(const nlohmann::json& fields, std::string file, std::string pointer,
+                         TemplateBuild& build)
+    : _fields(fields),
+      _file(std::move(file)),
+      _pointer(std::move(pointer)),
+      _build(build) {}
 
 bool FieldReader::Has(std::string_view key) const { return _fields.is_object() && _fields.contains(key); }
 
@@ -34,6 +38,19 @@ void FieldReader::Fail(std::string_view key, const std::string& problem) const {
     throw ContentError(_file, PointerOf(key), problem);
 }
 
+void FieldReader::RequireEveryEntry(std::string_view key) const {
+    if (!Has(key)) return;
+    const nlohmann::json& list = _fields.at(key);
+    if (!list.is_array()) return;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].is_null())
+            throw ContentError(_file, PointerOf(key) + "/" + std::to_string(i), "missing entry");
+}
+
+void FieldReader::CheckWhenResolved(std::string_view key, std::function<std::string()> check) {
+    _build.AddCheck(_file, PointerOf(key), std::move(check));
+}
+
 void FieldReader::CheckAllRead() const {
     if (!_fields.is_object()) return;
     for (auto field = _fields.begin(); field != _fields.end(); ++field)
@@ -54,7 +71,8 @@ void FieldReader::Decode(std::string_view key, const nlohmann::json& value, int&
         out = static_cast<int>(number);
         return;
     }
-    if (value.is_number_unsigned() && value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+    if (value.is_number_unsigned() &&
+        value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
         out = static_cast<int>(value.get<std::uint64_t>());
         return;
     }
@@ -70,7 +88,8 @@ void FieldReader::Decode(std::string_view key, const nlohmann::json& value, doub
 void FieldReader::Decode(std::string_view key, const nlohmann::json& value, float& out) {
     double number = 0;
     Decode(key, value, number);
-    if (std::abs(number) > static_cast<double>(std::numeric_limits<float>::max())) Fail(key, "number out of range");
+    if (std::abs(number) > static_cast<double>(std::numeric_limits<float>::max()))
+        Fail(key, "number out of range");
     out = static_cast<float>(number);
 }
 
@@ -87,7 +106,11 @@ void DecodeVector(FieldReader& reader, std::string_view key, const nlohmann::jso
     for (int i = 0; i < N; ++i) {
         const auto& item = value[static_cast<std::size_t>(i)];
         if (!item.is_number()) reader.Fail(key, "expected an array of " + std::to_string(N) + " numbers");
-        out[i] = item.get<float>();
+        const double number = item.get<double>();
+        if (!std::isfinite(number) ||
+            std::abs(number) > static_cast<double>(std::numeric_limits<float>::max()))
+            reader.Fail(key, "number out of range");
+        out[i] = static_cast<float>(number);
     }
 }
 } // namespace
@@ -108,7 +131,9 @@ void FieldReader::Decode(std::string_view key, const nlohmann::json& value, glm:
             text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
             for (std::size_t i = 0; i < 4; ++i)
                 out[static_cast<int>(i)] =
-                    1 + 2 * i < text.size() ? static_cast<float>(std::stoi(text.substr(1 + 2 * i, 2), nullptr, 16)) / 255.f : 1.f;
+                    1 + 2 * i < text.size()
+                        ? static_cast<float>(std::stoi(text.substr(1 + 2 * i, 2), nullptr, 16)) / 255.f
+                        : 1.f;
             return;
         }
         Fail(key, "expected a colour \"#rrggbb\" or \"#rrggbbaa\"");

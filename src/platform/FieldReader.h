@@ -5,11 +5,10 @@
 #include "platform/ObjectTemplate.h"
 #include "platform/SceneObject.h"
 
-#include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
-
 #include <functional>
+#include <glm/glm.hpp>
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -46,10 +45,21 @@ public:
         return true;
     }
 
+    // Reads a field that must be there; null counts as absent (a reference to nothing).
     template <class T>
     void Require(std::string_view key, T& out) {
-        if (!Read(key, out)) Fail(key, "missing required field");
+        const nlohmann::json* value = Raw(key);
+        if (!value || value->is_null()) Fail(key, "missing required field");
+        Decode(key, *value, out);
     }
+
+    // Fails when the list under `key` (if present) has a null entry: for lists of references whose every
+    // entry the game uses.
+    void RequireEveryEntry(std::string_view key) const;
+
+    // A check that needs the template's references bound (marker positions, for example): `check` runs
+    // once every reference of the build is resolved and returns what is wrong, or "" when all is well.
+    void CheckWhenResolved(std::string_view key, std::function<std::string()> check);
 
     // An enumeration written by name.
     template <class E>
@@ -78,6 +88,11 @@ public:
         read(record);
         record.CheckAllRead();
         return true;
+    }
+
+    template <class Reader>
+    void RequireRecord(std::string_view key, Reader&& read) {
+        if (!ReadRecord(key, std::forward<Reader>(read))) Fail(key, "missing required field");
     }
 
     // An array of records under `key`, read into `out` (one element per record, in order): `read` gets each
@@ -119,7 +134,10 @@ private:
     void Decode(std::string_view key, const nlohmann::json& value, glm::vec3& out);
     void Decode(std::string_view key, const nlohmann::json& value, glm::vec4& out);
     void Decode(std::string_view key, const nlohmann::json& value, ObjectTemplate& out);
-    void Decode(std::string_view key, const nlohmann::json& value, nlohmann::json& out) { out = value; (void)key; }
+    void Decode(std::string_view key, const nlohmann::json& value, nlohmann::json& out) {
+        out = value;
+        (void)key;
+    }
 
     template <class T>
     void Decode(std::string_view key, const nlohmann::json& value, Ref<T>& out) {
@@ -133,7 +151,8 @@ private:
         if (!value.is_array()) Fail(key, "expected an array");
         out.clear();
         out.resize(value.size());
-        for (std::size_t i = 0; i < value.size(); ++i) Decode(std::string(key) + "/" + std::to_string(i), value[i], out[i]);
+        for (std::size_t i = 0; i < value.size(); ++i)
+            Decode(std::string(key) + "/" + std::to_string(i), value[i], out[i]);
     }
 
     // Binds a resolved reference; returns what is wrong, or "" when it fits.

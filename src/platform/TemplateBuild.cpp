@@ -5,6 +5,8 @@
 #include "platform/FieldReader.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace platform {
 
@@ -12,42 +14,56 @@ namespace {
 // Deeper trees than this are taken for a template that includes itself.
 constexpr int MaxDepth = 64;
 
-std::string Join(const std::string& pointer, std::string_view key) { return pointer + "/" + std::string(key); }
+std::string Join(const std::string& pointer, std::string_view key) {
+    return pointer + "/" + std::string(key);
+}
 
 glm::vec3 ReadVector(FieldReader& fields, std::string_view key, glm::vec3 fallback, bool allowScalar) {
     const nlohmann::json* value = fields.Raw(key);
     if (!value) return fallback;
     if (allowScalar && value->is_number()) {
-        const float scalar = value->get<float>();
+        const double number = value->get<double>();
+        if (!std::isfinite(number) ||
+            std::abs(number) > static_cast<double>(std::numeric_limits<float>::max()))
+            fields.Fail(key, "number out of range");
+        const float scalar = static_cast<float>(number);
         return key == "rotation" ? glm::vec3(0, 0, scalar) : glm::vec3(scalar);
     }
     if (value->is_array() && (value->size() == 2 || value->size() == 3)) {
         glm::vec3 result = fallback;
         for (std::size_t i = 0; i < value->size(); ++i) {
             if (!(*value)[i].is_number()) fields.Fail(key, "expected numbers");
-            result[static_cast<int>(i)] = (*value)[i].get<float>();
+            const double number = (*value)[i].get<double>();
+            if (!std::isfinite(number) ||
+                std::abs(number) > static_cast<double>(std::numeric_limits<float>::max()))
+                fields.Fail(key, "number out of range");
+            result[static_cast<int>(i)] = static_cast<float>(number);
         }
         return result;
     }
-    fields.Fail(key, allowScalar ? "expected a number or an array of 2 or 3 numbers" : "expected an array of 2 or 3 numbers");
+    fields.Fail(key, allowScalar ? "expected a number or an array of 2 or 3 numbers"
+                                 : "expected an array of 2 or 3 numbers");
 }
 } // namespace
 
 TemplateBuild::TemplateBuild(Engine& engine, Scene& scene) : _engine(engine), _scene(scene) {}
 
 SceneObject& TemplateBuild::Build(const ObjectTemplate& objectTemplate, SceneObject* parent) {
-    if (!objectTemplate.node) throw ContentError(objectTemplate.file, objectTemplate.pointer, "empty template");
+    if (!objectTemplate.node)
+        throw ContentError(objectTemplate.file, objectTemplate.pointer, "empty template");
     // A whole file counts as included, so that nothing inside it can include it again.
     const bool wholeFile = objectTemplate.pointer.empty() && !objectTemplate.file.empty();
     if (wholeFile) _including.push_back(objectTemplate.file);
-    SceneObject& root = BuildNode(*objectTemplate.node, objectTemplate.file, objectTemplate.pointer, parent, 0);
+    SceneObject& root =
+        BuildNode(*objectTemplate.node, objectTemplate.file, objectTemplate.pointer, parent, 0);
     if (wholeFile) _including.pop_back();
     return root;
 }
 
-SceneObject& TemplateBuild::BuildNode(const nlohmann::json& node, const std::string& file, const std::string& pointer,
-                                      SceneObject* parent, int depth) {
-    if (depth > MaxDepth) throw ContentError(file, pointer, "objects nested too deeply (a template that includes itself?)");
+SceneObject& TemplateBuild::BuildNode(const nlohmann::json& node, const std::string& file,
+                                      const std::string& pointer, SceneObject* parent, int depth) {
+    if (depth > MaxDepth)
+        throw ContentError(file, pointer, "objects nested too deeply (a template that includes itself?)");
     if (!node.is_object()) throw ContentError(file, pointer, "expected an object node");
 
     // A node may stand for a whole other template file, with its own name, place and activity.
@@ -82,9 +98,9 @@ SceneObject& TemplateBuild::BuildNode(const nlohmann::json& node, const std::str
         _roots.push_back(&object);
     }
 
-
     // The included template's own settings first, then the including node's overrides.
-    auto applyNode = [&](const nlohmann::json& current, const std::string& currentFile, const std::string& currentPointer) {
+    auto applyNode = [&](const nlohmann::json& current, const std::string& currentFile,
+                         const std::string& currentPointer) {
         FieldReader reader(current, currentFile, currentPointer, *this);
         reader.MarkRead("name");
         reader.MarkRead("template");
@@ -108,8 +124,8 @@ SceneObject& TemplateBuild::BuildNode(const nlohmann::json& node, const std::str
         if (const nlohmann::json* children = reader.Raw("children")) {
             if (!children->is_array()) reader.Fail("children", "expected an array");
             for (std::size_t i = 0; i < children->size(); ++i)
-                BuildNode((*children)[i], currentFile, Join(Join(currentPointer, "children"), std::to_string(i)),
-                          &object, depth + 1);
+                BuildNode((*children)[i], currentFile,
+                          Join(Join(currentPointer, "children"), std::to_string(i)), &object, depth + 1);
         }
         reader.CheckAllRead();
     };
@@ -129,17 +145,20 @@ SceneObject& TemplateBuild::BuildNode(const nlohmann::json& node, const std::str
     return object;
 }
 
-void TemplateBuild::BuildComponents(SceneObject& object, const nlohmann::json& components, const std::string& file,
-                                    const std::string& pointer) {
+void TemplateBuild::BuildComponents(SceneObject& object, const nlohmann::json& components,
+                                    const std::string& file, const std::string& pointer) {
     if (!components.is_array()) throw ContentError(file, pointer, "expected an array of components");
     for (std::size_t i = 0; i < components.size(); ++i) {
         const std::string here = Join(pointer, std::to_string(i));
         const nlohmann::json& node = components[i];
         if (!node.is_object()) throw ContentError(file, here, "expected a component object");
         auto type = node.find("type");
-        if (type == node.end() || !type->is_string()) throw ContentError(file, here, "missing component \"type\"");
+        if (type == node.end() || !type->is_string())
+            throw ContentError(file, here, "missing component \"type\"");
         const ComponentRegistry::Entry* entry = _engine.Registry().Find(type->get<std::string>());
-        if (!entry) throw ContentError(file, Join(here, "type"), "unknown component type '" + type->get<std::string>() + "'");
+        if (!entry)
+            throw ContentError(file, Join(here, "type"),
+                               "unknown component type '" + type->get<std::string>() + "'");
 
         Component& component = entry->add(object);
         FieldReader fields(node, file, here, *this);
@@ -172,7 +191,8 @@ void TemplateBuild::ResolveReferences() {
             SceneObject* sceneRoot = nullptr;
             for (SceneObject* root : _scene.Roots())
                 if (root->Name() == rest.substr(0, slash)) sceneRoot = root;
-            if (sceneRoot) target = slash == std::string::npos ? sceneRoot : sceneRoot->Find(rest.substr(slash + 1));
+            if (sceneRoot)
+                target = slash == std::string::npos ? sceneRoot : sceneRoot->Find(rest.substr(slash + 1));
         } else if (reference.templateRoot) {
             target = reference.templateRoot->Find(path);
         }
@@ -181,6 +201,15 @@ void TemplateBuild::ResolveReferences() {
         if (!problem.empty()) throw ContentError(reference.file, reference.pointer, problem);
     }
     _references.clear();
+    std::vector<Check> checks;
+    checks.swap(_checks);
+    for (const Check& check : checks)
+        if (const std::string problem = check.check(); !problem.empty())
+            throw ContentError(check.file, check.pointer, problem);
+}
+
+void TemplateBuild::AddCheck(std::string file, std::string pointer, std::function<std::string()> check) {
+    _checks.push_back({std::move(file), std::move(pointer), std::move(check)});
 }
 
 void TemplateBuild::Finish() {
@@ -196,6 +225,7 @@ void TemplateBuild::Discard() {
     for (SceneObject* root : _roots) _engine.DestroyNow(*root);
     _roots.clear();
     _references.clear();
+    _checks.clear();
     _templateRoots.clear();
     _including.clear();
 }

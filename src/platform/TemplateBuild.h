@@ -2,9 +2,8 @@
 
 #include "platform/ObjectTemplate.h"
 
-#include <nlohmann/json.hpp>
-
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -36,6 +35,8 @@ public:
     using Binder = std::function<std::string(SceneObject*, const std::string&)>;
     // Called by FieldReader for each reference field.
     void AddReference(std::string file, std::string pointer, std::string path, Binder bind);
+    // Called by FieldReader for checks that need the references bound; run at the end of ResolveReferences.
+    void AddCheck(std::string file, std::string pointer, std::function<std::string()> check);
 
 private:
     struct Reference {
@@ -54,7 +55,14 @@ private:
     Engine& _engine;
     Scene& _scene;
     std::vector<SceneObject*> _roots;
+    struct Check {
+        std::string file;
+        std::string pointer;
+        std::function<std::string()> check;
+    };
+
     std::vector<Reference> _references;
+    std::vector<Check> _checks;
     std::vector<SceneObject*> _templateRoots; // innermost template being built last
     std::vector<std::string> _including;      // template files being built, outermost first
     std::string _file;

@@ -20,19 +20,22 @@
 // (1, 3) at 6 units per second, spinning at 90, weightless so that their flight is easy to follow.
 //
 // `carrier` is the component entry of the bolt carrier without its closing brace, so a case can add
-// its own fields; `store` is the store's size.
+// its own fields; `store` is the rounds in the store (0: an empty store of three).
 // `gun` is an optional gun component on the rifle and `more` further children of the rifle.
 inline std::string BoltRifle(const std::string& carrier, int store = 3, const std::string& gun = "",
                              const std::string& more = "") {
     return R"({
   "name": "Rifle",
-  "components": [)" + gun + R"(],
+  "components": [)" +
+           gun + R"(],
   "children": [
     {"name": "Store", "components": [
-      {"type": "SimpleBulletProvider", "_maxBullets": )" + std::to_string(store) +
+      {"type": "SimpleBulletProvider", "_maxBullets": )" +
+           std::to_string(store > 0 ? store : 3) + (store > 0 ? "" : R"(, "_loadAtStart": false)") +
            R"(, "_maxReloadableBullet": 3}]},
     {"name": "Pivot"},
-    {"name": "Bolt", "components": [)" + carrier + R"(,
+    {"name": "Bolt", "components": [)" +
+           carrier + R"(,
       "handle": "@Bolt/Handle",
       "handleMoveDelta": {"moveDirection": "Left", "deltaPos": 2},
       "bulletExitNormalized": 0.7,
@@ -108,7 +111,8 @@ protected:
     std::vector<Bullet*> Thrown() {
         std::vector<Bullet*> thrown;
         engine->ForEachObject([&](platform::SceneObject& object) {
-            if (auto* bullet = object.GetComponent<Bullet>(); bullet && !object.Parent() && !object.IsDestroyed())
+            if (auto* bullet = object.GetComponent<Bullet>();
+                bullet && !object.Parent() && !object.IsDestroyed())
                 thrown.push_back(bullet);
             return true;
         });

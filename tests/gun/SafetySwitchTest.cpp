@@ -1,10 +1,11 @@
-#include "gun/GunTestScene.h"
 #include "gun/SafetySwitch.h"
+
+#include "gun/GunTestScene.h"
 #include "platform/Error.h"
 #include "support/Need.h"
 
-#include <gtest/gtest.h>
 #include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,9 @@ std::string Selector(const char* switchType, const char* defaultMode, const char
     {"name": "Auto", "transform": {"rotation": 30}},
     {"name": "Semi", "transform": {"rotation": 60}},
     {"name": "Selector", "components": [{
-      "type": "SafetySwitch", "positionPoints": )") + points + R"(, "speed": 2, "_switchType": ")" +
-           switchType + R"(", "_defaultSafetyMode": ")" + defaultMode + R"(", "_touchableGO": "@Selector/Touch",
+      "type": "SafetySwitch", "positionPoints": )") +
+           points + R"(, "speed": 2, "_switchType": ")" + switchType + R"(", "_defaultSafetyMode": ")" +
+           defaultMode + R"(", "_touchableGO": "@Selector/Touch",
       "_audio": "@Selector/Click"}],
      "children": [
        {"name": "Touch", "components": [{"type": "BoxCollider2D", "size": [1, 1]}]},
@@ -128,7 +130,9 @@ TEST_F(SafetySwitchTest, StepsWithACallbackSetTheWayOnFromContinuesButTapsDoNot)
 }
 
 TEST_F(SafetySwitchTest, AModeWithoutAMarkerDoesNotExist) {
-    Load(Selector("SingleAndContinues", "Lock", R"(["@Lock", "@Auto", null])"));
+    // Content must give every mode its marker; a marker can still be gone later, and no mode has a fourth.
+    Load(Selector("SingleAndContinues", "Lock", AllPoints));
+    engine->Destroy(*gun->Find("Semi"));
     for (Mode mode : {Mode::Single, static_cast<Mode>(3)}) {
         try {
             safety->GetRotationForMode(mode);
