@@ -339,6 +339,9 @@ void BoltCarrier::LoadFields(platform::FieldReader& fields) {
     });
     if (!hasDetails) fields.Fail("loadBulletDetails", "missing required field");
     fields.Require("bulletPrefab", bulletPrefab);
+    fields.CheckTemplateBuilds("bulletPrefab", bulletPrefab, [](platform::SceneObject& round) {
+        return round.GetComponent<::Bullet>() ? "" : "the cartridge has no Bullet component";
+    });
     // At 0 or below the bolt would never come home (nor cycle).
     fields.Read("handleReturnSpeed", handleReturnSpeed);
     if (!(handleReturnSpeed > 0)) fields.Fail("handleReturnSpeed", "must be above 0");

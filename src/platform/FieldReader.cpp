@@ -2,6 +2,7 @@
 
 #include "platform/Component.h"
 #include "platform/Engine.h"
+#include "platform/Scene.h"
 #include "platform/TemplateBuild.h"
 
 #include <algorithm>
@@ -49,6 +50,24 @@ void FieldReader::RequireEveryEntry(std::string_view key) const {
 
 void FieldReader::CheckWhenResolved(std::string_view key, std::function<std::string()> check) {
     _build.AddCheck(_file, PointerOf(key), std::move(check));
+}
+
+void FieldReader::CheckTemplateBuilds(std::string_view key, const ObjectTemplate& objectTemplate,
+                                      const std::function<std::string(SceneObject&)>& check) {
+    if (!objectTemplate) return;
+    Scene aside("Template check");
+    TemplateBuild build(Engine::Current(), aside);
+    std::string problem;
+    try {
+        SceneObject& root = build.Build(objectTemplate, nullptr);
+        build.ResolveReferences();
+        if (check) problem = check(root);
+    } catch (...) {
+        build.Discard();
+        throw;
+    }
+    build.Discard();
+    if (!problem.empty()) Fail(key, problem);
 }
 
 void FieldReader::CheckAllRead() const {

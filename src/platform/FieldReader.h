@@ -61,6 +61,12 @@ public:
     // once every reference of the build is resolved and returns what is wrong, or "" when all is well.
     void CheckWhenResolved(std::string_view key, std::function<std::string()> check);
 
+    // Builds a template field once, aside and never awake, so that bad content inside it fails now
+    // rather than when the game first instantiates it; `check` may then look at the built root and
+    // return what is wrong with it ("" when nothing is).
+    void CheckTemplateBuilds(std::string_view key, const ObjectTemplate& objectTemplate,
+                             const std::function<std::string(SceneObject&)>& check = {});
+
     // An enumeration written by name.
     template <class E>
     bool ReadEnum(std::string_view key, E& out, std::initializer_list<std::pair<const char*, E>> names) {

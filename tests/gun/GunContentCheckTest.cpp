@@ -187,6 +187,12 @@ const Case Cases[] = {
      BOLT "/_lockedNormalizedOfHandle",
      "[0, 1]"},
     {"BoltWithoutCartridge", {Remove(BOLT "/bulletPrefab")}, BOLT "/bulletPrefab", "missing required field"},
+    // Found by the gun template fuzzer: the cartridge is built only at the first rack, so its faults
+    // came up in play.
+    {"BoltCartridgeBroken", {Set(BOLT "/bulletPrefab/children/0/name", 5)}, BOLT "/bulletPrefab/children/0/name",
+     "expected a text"},
+    {"BoltCartridgeWithoutBullet", {Remove(BOLT "/bulletPrefab/components/1")}, BOLT "/bulletPrefab",
+     "no Bullet component"},
     // The selector
     {"SelectorWithFewerMarkersThanModes",
      {Remove(SELECTOR "/positionPoints/2")},

@@ -1,0 +1,337 @@
+// Feeds a changed rifle template to the simulator: the bytes stand for content/guns/Ak47.json. Loading
+// must either fail with a content error or give a gun that survives a scripted stretch of play: the bolt
+// racked, the trigger squeezed in each mode, the selector turned, the magazine dropped and reloaded and
+// pulled half out. Besides crashes and undefined behaviour it stops on a number that is not finite in a
+// component's state and on any error the game reports during play (content that loaded but cannot work).
+//
+// The mutator is structure-aware: an input that reads as JSON is changed as JSON (a number set to 0, a
+// negative, a huge or a tiny value; a field removed or nulled; a reference pointed elsewhere; a list
+// shortened or lengthened), so that most inputs stay templates the loader reads far into.
+
+#include "app/GameSetup.h"
+#include "platform/Camera.h"
+#include "platform/Component.h"
+#include "platform/ContentLibrary.h"
+#include "platform/DebugLog.h"
+#include "platform/Engine.h"
+#include "platform/Error.h"
+#include "platform/EventJournal.h"
+#include "platform/Input.h"
+#include "platform/Physics2D.h"
+#include "platform/SceneManager.h"
+#include "platform/SceneObject.h"
+#include "support/SimulatedFileSystem.h"
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* RifleFile = "guns/Ak47.json";
+constexpr float Frame = 1.f / 45.f;
+
+// ---- Mutation ----
+
+// Every value of the tree, and separately the component records, which hold what the parts read.
+void Collect(json& value, std::vector<json*>& all, std::vector<json*>& components) {
+    all.push_back(&value);
+    if (value.is_object()) {
+        if (value.contains("type") && value["type"].is_string()) components.push_back(&value);
+        for (auto& [key, item] : value.items()) Collect(item, all, components);
+    } else if (value.is_array()) {
+        for (auto& item : value) Collect(item, all, components);
+    }
+}
+
+void Gather(json& value, std::vector<json*>& out) {
+    out.push_back(&value);
+    if (value.is_structured())
+        for (auto& item : value) Gather(item, out);
+}
+
+json SomeNumber(const json& old, std::mt19937& random) {
+    const double value = old.is_number() ? old.get<double>() : 1.0;
+    switch (random() % 12) {
+    case 0: return 0;
+    case 1: return -value;
+    case 2: return value * 2;
+    case 3: return value / 2;
+    case 4: return value + 1;
+    case 5: return value - 1;
+    case 6: return 1e-7;
+    case 7: return 1e7;
+    case 8: return 1e30;
+    case 9: return -1e30;
+    case 10: return static_cast<int>(random() % 7) - 2;
+    default: return std::uniform_real_distribution<double>(-2, 2)(random);
+    }
+}
+
+void MutateOnce(json& root, std::mt19937& random) {
+    std::vector<json*> all;
+    std::vector<json*> components;
+    Collect(root, all, components);
+    // Mostly inside one component (what the parts read), sometimes anywhere (names, transforms).
+    std::vector<json*> pool;
+    if (!components.empty() && random() % 5 != 0)
+        Gather(*components[random() % components.size()], pool);
+    else
+        pool = all;
+    std::vector<json*> strings;
+    for (json* value : all)
+        if (value->is_string()) strings.push_back(value);
+
+    json& target = *pool[random() % pool.size()];
+    switch (random() % 8) {
+    case 0:
+    case 1:
+    case 2: {
+        // A number (or the first number found below the target).
+        std::vector<json*> numbers;
+        for (json* value : pool)
+            if (value->is_number()) numbers.push_back(value);
+        if (numbers.empty()) return;
+        json& number = *numbers[random() % numbers.size()];
+        number = SomeNumber(number, random);
+        return;
+    }
+    case 3:
+        // A field removed.
+        if (target.is_object() && !target.empty()) {
+            auto field = target.begin();
+            std::advance(field, static_cast<long>(random() % target.size()));
+            target.erase(field.key());
+        }
+        return;
+    case 4: target = nullptr; return;
+    case 5:
+        // A text (a reference, an enumeration, a name) replaced by another one of the file.
+        if (target.is_string() && !strings.empty()) target = *strings[random() % strings.size()];
+        else if (target.is_boolean()) target = !target.get<bool>();
+        return;
+    case 6:
+        // A list shortened or lengthened.
+        if (target.is_array() && !target.empty()) {
+            if (random() % 2)
+                target.erase(target.begin() + static_cast<long>(random() % target.size()));
+            else
+                target.push_back(target[random() % target.size()]);
+        }
+        return;
+    default:
+        if (target.is_boolean()) target = !target.get<bool>();
+        else if (target.is_number()) target = SomeNumber(target, random);
+        return;
+    }
+}
+
+// ---- Play ----
+
+[[noreturn]] void Fail(const char* what, const std::string& detail, platform::Engine* engine = nullptr) {
+    std::fprintf(stderr, "%s\n  %s\n", what, detail.c_str());
+    if (engine)
+        for (const auto& entry : engine->Log().Entries()) std::fprintf(stderr, "  log: %s\n", entry.message.c_str());
+    std::abort();
+}
+
+bool AllFinite(const json& value) {
+    if (value.is_number_float()) return std::isfinite(value.get<double>());
+    if (value.is_structured())
+        for (const auto& item : value)
+            if (!AllFinite(item)) return false;
+    return true;
+}
+
+// A finger on the simulator's rifle, one frame at a time; after every frame the gun's components must
+// hold finite numbers and the game must have reported no error.
+class Player {
+public:
+    explicit Player(platform::Engine& engine) : _engine(engine) {}
+
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            _engine.Step(Frame);
+            Check();
+        }
+    }
+    void Press(const char* touch) {
+        platform::SceneObject* part = Part(touch);
+        if (!part) return;
+        _finger = ScreenOf(*part);
+        _engine.Input().PressFinger(0, _finger);
+        _down = true;
+        Frames(1);
+    }
+    void Drag(glm::vec2 units, int frames = 6) {
+        if (!_down) return;
+        const glm::vec2 step = units * PixelsPerUnit() / static_cast<float>(frames);
+        for (int i = 0; i < frames; ++i) {
+            _finger += step;
+            _engine.Input().MoveFinger(0, _finger);
+            Frames(1);
+        }
+    }
+    void Lift() {
+        if (!_down) return;
+        _engine.Input().ReleaseFinger(0);
+        _down = false;
+        Frames(1);
+    }
+    void Tap(const char* touch) {
+        Press(touch);
+        Lift();
+    }
+
+private:
+    platform::SceneObject* Gun() const { return _engine.Find("Gun_ak47"); }
+    platform::SceneObject* Part(const char* path) const {
+        platform::SceneObject* gun = Gun();
+        return gun ? gun->Find(path) : nullptr;
+    }
+    glm::vec2 ScreenOf(platform::SceneObject& part) const {
+        const platform::Camera* camera = platform::Camera::Main();
+        if (!camera) return glm::vec2(0.f);
+        glm::vec2 centre{0.f};
+        if (auto* box = part.GetComponent<platform::BoxCollider2D>()) centre = box->Offset();
+        return glm::vec2(camera->WorldToScreenPoint(part.Transform().TransformPoint(glm::vec3(centre, 0.f))));
+    }
+    float PixelsPerUnit() const {
+        const platform::Camera* camera = platform::Camera::Main();
+        if (!camera) return 1.f;
+        return glm::length(glm::vec2(camera->WorldToScreenPoint({1, 0, 0})) -
+                           glm::vec2(camera->WorldToScreenPoint({0, 0, 0})));
+    }
+
+    void Check() {
+        if (_engine.Log().CountAtLeast(platform::LogLevel::Error) > 0)
+            Fail("the game reported an error while the loaded gun was played", "", &_engine);
+        platform::SceneObject* gun = Gun();
+        if (!gun) return;
+        CheckTree(*gun);
+    }
+    void CheckTree(platform::SceneObject& object) {
+        for (const auto& component : object.Components()) {
+            json state = json::object();
+            component->WriteState(state);
+            if (!AllFinite(state))
+                Fail("a state that is not a finite number", component->TypeName() + " on '" + object.Path() + "': " + state.dump(),
+                     &_engine);
+        }
+        for (platform::SceneObject* child : object.Children()) CheckTree(*child);
+    }
+
+    platform::Engine& _engine;
+    glm::vec2 _finger{0.f};
+    bool _down = false;
+};
+
+constexpr const char* Bolt = "Body/BoltHandle/Carrier";
+constexpr const char* Trigger = "Body/Trigger/Blade";
+constexpr const char* Selector = "Body/Selector/Lever";
+constexpr const char* Magazine = "Body/MagazineWell/Handle/Magazine";
+constexpr const char* Cover = "Body/Receiver/DustCover";
+
+// About twelve seconds of play that works every part: single shots, the selector round to automatic, a
+// burst, the magazine dropped and reloaded, a magazine pulled half out and let go, the bolt racked on safe.
+void Play(Player& player) {
+    auto seconds = [&player](float s) { player.Frames(static_cast<int>(s / Frame + 0.5f)); };
+    auto rack = [&] {
+        player.Press(Bolt);
+        player.Drag({-2.5f, 0.f});
+        player.Lift();
+        seconds(0.5f);
+    };
+    auto squeeze = [&](float hold) {
+        player.Press(Trigger);
+        player.Drag({-0.6f, 0.f}, 3);
+        seconds(hold);
+        player.Lift();
+        seconds(0.2f);
+    };
+    player.Frames(3);
+    rack();
+    squeeze(0.2f);
+    for (int tap = 0; tap < 2; ++tap) {
+        player.Tap(Selector);
+        seconds(0.3f);
+    }
+    squeeze(1.5f);
+    player.Press(Magazine);
+    player.Drag({0.3f, -2.5f});
+    player.Lift();
+    seconds(3.f);
+    player.Press(Magazine);
+    player.Drag({0.05f, -0.3f});
+    player.Lift();
+    seconds(1.f);
+    rack();
+    squeeze(0.3f);
+    player.Tap(Selector);
+    seconds(0.3f);
+    rack();
+    squeeze(0.2f);
+    // A lever or cover, when the gun has one there.
+    player.Press(Cover);
+    player.Drag({-1.f, 0.f});
+    player.Lift();
+    player.Frames(3);
+}
+
+} // namespace
+
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
+                                               unsigned int seed) {
+    json rifle = json::parse(data, data + size, nullptr, false);
+    std::mt19937 random(seed);
+    // One in ten changes goes to the bytes, so that broken JSON and odd texts are tried as well.
+    if (rifle.is_discarded() || random() % 10 == 0) return LLVMFuzzerMutate(data, size, maxSize);
+    const unsigned count = 1 + random() % 3;
+    for (unsigned i = 0; i < count; ++i) MutateOnce(rifle, random);
+    const std::string text = rifle.dump();
+    if (text.size() > maxSize) return LLVMFuzzerMutate(data, size, maxSize);
+    std::memcpy(data, text.data(), text.size());
+    return text.size();
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    json rifle = json::parse(data, data + size, nullptr, false);
+    if (rifle.is_discarded()) return 0; // the content library refuses it as invalid JSON
+
+    platform::EngineOptions options;
+    options.dataFolder = "/device/data";
+    options.echoLog = false;
+    options.fixedFrameTime = Frame;
+    options.fileSystem = std::make_shared<SimulatedFileSystem>();
+    platform::Engine engine(options);
+    RegisterGame(engine);
+    engine.Content().Put(RifleFile, std::move(rifle));
+    try {
+        engine.Scenes().LoadScene("Simulator");
+    } catch (const platform::ContentError& error) {
+        if (std::getenv("AF_FUZZ_VERBOSE")) std::fprintf(stderr, "refused: %s\n", error.what());
+        return 0; // refused with a content error: fine
+    } catch (const std::exception& error) {
+        Fail("loading failed with something other than a content error", error.what(), &engine);
+    }
+    if (engine.Log().CountAtLeast(platform::LogLevel::Error) > 0) Fail("the loaded scene reported an error", "", &engine);
+    Player player(engine);
+    Play(player);
+    if (std::getenv("AF_FUZZ_VERBOSE"))
+        std::fprintf(stderr, "played: %zu shots, %zu magazines out\n", engine.Journal().CountOf("Fired"),
+                     engine.Journal().CountOf("MagazineLeaved"));
+    return 0;
+}
