@@ -22,15 +22,14 @@
 #include "platform/SceneObject.h"
 #include "support/SimulatedFileSystem.h"
 
-#include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <glm/glm.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <vector>
@@ -50,7 +49,9 @@ constexpr float Frame = 1.f / 45.f;
 void Collect(json& value, std::vector<json*>& all, std::vector<json*>& components) {
     all.push_back(&value);
     if (value.is_object()) {
-        if (value.contains("type") && value["type"].is_string()) components.push_back(&value);
+        // The drawing of the gun's pieces is most of the file; the parts are what this target is about.
+        if (value.contains("type") && value["type"].is_string() && value["type"] != "ShapeRenderer")
+            components.push_back(&value);
         for (auto& [key, item] : value.items()) Collect(item, all, components);
     } else if (value.is_array()) {
         for (auto& item : value) Collect(item, all, components);
@@ -85,7 +86,8 @@ void MutateOnce(json& root, std::mt19937& random) {
     std::vector<json*> all;
     std::vector<json*> components;
     Collect(root, all, components);
-    // Mostly inside one component (what the parts read), sometimes anywhere (names, transforms).
+    // Mostly inside one component other than a drawing (what the parts read), sometimes anywhere (names,
+    // transforms, drawings).
     std::vector<json*> pool;
     if (!components.empty() && random() % 5 != 0)
         Gather(*components[random() % components.size()], pool);
@@ -120,8 +122,10 @@ void MutateOnce(json& root, std::mt19937& random) {
     case 4: target = nullptr; return;
     case 5:
         // A text (a reference, an enumeration, a name) replaced by another one of the file.
-        if (target.is_string() && !strings.empty()) target = *strings[random() % strings.size()];
-        else if (target.is_boolean()) target = !target.get<bool>();
+        if (target.is_string() && !strings.empty())
+            target = *strings[random() % strings.size()];
+        else if (target.is_boolean())
+            target = !target.get<bool>();
         return;
     case 6:
         // A list shortened or lengthened.
@@ -133,8 +137,10 @@ void MutateOnce(json& root, std::mt19937& random) {
         }
         return;
     default:
-        if (target.is_boolean()) target = !target.get<bool>();
-        else if (target.is_number()) target = SomeNumber(target, random);
+        if (target.is_boolean())
+            target = !target.get<bool>();
+        else if (target.is_number())
+            target = SomeNumber(target, random);
         return;
     }
 }
@@ -144,7 +150,8 @@ void MutateOnce(json& root, std::mt19937& random) {
 [[noreturn]] void Fail(const char* what, const std::string& detail, platform::Engine* engine = nullptr) {
     std::fprintf(stderr, "%s\n  %s\n", what, detail.c_str());
     if (engine)
-        for (const auto& entry : engine->Log().Entries()) std::fprintf(stderr, "  log: %s\n", entry.message.c_str());
+        for (const auto& entry : engine->Log().Entries())
+            std::fprintf(stderr, "  log: %s\n", entry.message.c_str());
     std::abort();
 }
 
@@ -228,8 +235,8 @@ private:
             json state = json::object();
             component->WriteState(state);
             if (!AllFinite(state))
-                Fail("a state that is not a finite number", component->TypeName() + " on '" + object.Path() + "': " + state.dump(),
-                     &_engine);
+                Fail("a state that is not a finite number",
+                     component->TypeName() + " on '" + object.Path() + "': " + state.dump(), &_engine);
         }
         for (platform::SceneObject* child : object.Children()) CheckTree(*child);
     }
@@ -299,7 +306,8 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
     std::mt19937 random(seed);
     // One in ten changes goes to the bytes, so that broken JSON and odd texts are tried as well.
     if (rifle.is_discarded() || random() % 10 == 0) return LLVMFuzzerMutate(data, size, maxSize);
-    const unsigned count = 1 + random() % 3;
+    const unsigned roll = random() % 10;
+    const unsigned count = roll < 6 ? 1 : roll < 9 ? 2 : 3;
     for (unsigned i = 0; i < count; ++i) MutateOnce(rifle, random);
     const std::string text = rifle.dump();
     if (text.size() > maxSize) return LLVMFuzzerMutate(data, size, maxSize);
@@ -327,7 +335,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::exception& error) {
         Fail("loading failed with something other than a content error", error.what(), &engine);
     }
-    if (engine.Log().CountAtLeast(platform::LogLevel::Error) > 0) Fail("the loaded scene reported an error", "", &engine);
+    if (engine.Log().CountAtLeast(platform::LogLevel::Error) > 0)
+        Fail("the loaded scene reported an error", "", &engine);
     Player player(engine);
     Play(player);
     if (std::getenv("AF_FUZZ_VERBOSE"))

@@ -146,6 +146,7 @@ struct ClipReader {
 
     float Number(const nlohmann::json& value, const std::string& where) const {
         if (!value.is_number() || !std::isfinite(value.get<double>())) Fail(where, "expected a number");
+        if (!FieldReader::InRange(value.get<double>())) Fail(where, "number out of range (at most 1e6 either way)");
         return value.get<float>();
     }
 

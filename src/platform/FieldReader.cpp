@@ -107,8 +107,7 @@ void FieldReader::Decode(std::string_view key, const nlohmann::json& value, doub
 void FieldReader::Decode(std::string_view key, const nlohmann::json& value, float& out) {
     double number = 0;
     Decode(key, value, number);
-    if (std::abs(number) > static_cast<double>(std::numeric_limits<float>::max()))
-        Fail(key, "number out of range");
+    if (!InRange(number)) Fail(key, "number out of range (at most 1e6 either way)");
     out = static_cast<float>(number);
 }
 
@@ -125,10 +124,9 @@ void DecodeVector(FieldReader& reader, std::string_view key, const nlohmann::jso
     for (int i = 0; i < N; ++i) {
         const auto& item = value[static_cast<std::size_t>(i)];
         if (!item.is_number()) reader.Fail(key, "expected an array of " + std::to_string(N) + " numbers");
+        if (!FieldReader::InRange(item.get<double>()))
+            reader.Fail(key, "number out of range (at most 1e6 either way)");
         const double number = item.get<double>();
-        if (!std::isfinite(number) ||
-            std::abs(number) > static_cast<double>(std::numeric_limits<float>::max()))
-            reader.Fail(key, "number out of range");
         out[i] = static_cast<float>(number);
     }
 }

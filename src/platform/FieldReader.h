@@ -5,6 +5,7 @@
 #include "platform/ObjectTemplate.h"
 #include "platform/SceneObject.h"
 
+#include <cmath>
 #include <functional>
 #include <glm/glm.hpp>
 #include <initializer_list>
@@ -31,6 +32,12 @@ class TemplateBuild;
 class FieldReader {
 public:
     FieldReader(const nlohmann::json& fields, std::string file, std::string pointer, TemplateBuild& build);
+
+    // The largest size of a fractional number (a coordinate, scale, speed or time) that content may give:
+    // far beyond anything a gun or a screen needs, and small enough that the game's float arithmetic on
+    // it cannot overflow into infinities and NaN.
+    static constexpr double LargestNumber = 1e6;
+    static bool InRange(double number) { return std::isfinite(number) && std::abs(number) <= LargestNumber; }
 
     bool Has(std::string_view key) const;
     // The raw value, marked as read; null when absent.

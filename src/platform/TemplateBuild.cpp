@@ -23,9 +23,7 @@ glm::vec3 ReadVector(FieldReader& fields, std::string_view key, glm::vec3 fallba
     if (!value) return fallback;
     if (allowScalar && value->is_number()) {
         const double number = value->get<double>();
-        if (!std::isfinite(number) ||
-            std::abs(number) > static_cast<double>(std::numeric_limits<float>::max()))
-            fields.Fail(key, "number out of range");
+        if (!FieldReader::InRange(number)) fields.Fail(key, "number out of range (at most 1e6 either way)");
         const float scalar = static_cast<float>(number);
         return key == "rotation" ? glm::vec3(0, 0, scalar) : glm::vec3(scalar);
     }
@@ -34,9 +32,8 @@ glm::vec3 ReadVector(FieldReader& fields, std::string_view key, glm::vec3 fallba
         for (std::size_t i = 0; i < value->size(); ++i) {
             if (!(*value)[i].is_number()) fields.Fail(key, "expected numbers");
             const double number = (*value)[i].get<double>();
-            if (!std::isfinite(number) ||
-                std::abs(number) > static_cast<double>(std::numeric_limits<float>::max()))
-                fields.Fail(key, "number out of range");
+            if (!FieldReader::InRange(number))
+                fields.Fail(key, "number out of range (at most 1e6 either way)");
             result[static_cast<int>(i)] = static_cast<float>(number);
         }
         return result;

@@ -91,6 +91,16 @@ const Case Cases[] = {
      {Set(GUN "/shootDetails/gunRisingInterval", {0, 1e39})},
      GUN "/shootDetails/gunRisingInterval",
      "out of range"},
+    // Found by the gun template fuzzer: a recoil that throws the gun 1e30 units up made the trigger's
+    // travel NaN.
+    {"RecoilThrowsTheGunOutOfTheWorld",
+     {Set(GUN "/shootDetails/shootClip/curves/0/position/1/1/1", 1e30)},
+     GUN "/shootDetails/shootClip/curves/0/position/1/1/1",
+     "out of range"},
+    {"PartPlacedOutOfTheWorld",
+     {Set("/children/0/children/14/transform", {{"position", {-0.72, 1e7}}})},
+     "/children/0/children/14/transform/position",
+     "out of range"},
     // The trigger
     {"TriggerWithoutBlade", {Remove(TRIGGER "/_handle")}, TRIGGER "/_handle", "missing required field"},
     {"TriggerWithoutDelta",
@@ -189,9 +199,13 @@ const Case Cases[] = {
     {"BoltWithoutCartridge", {Remove(BOLT "/bulletPrefab")}, BOLT "/bulletPrefab", "missing required field"},
     // Found by the gun template fuzzer: the cartridge is built only at the first rack, so its faults
     // came up in play.
-    {"BoltCartridgeBroken", {Set(BOLT "/bulletPrefab/children/0/name", 5)}, BOLT "/bulletPrefab/children/0/name",
+    {"BoltCartridgeBroken",
+     {Set(BOLT "/bulletPrefab/children/0/name", 5)},
+     BOLT "/bulletPrefab/children/0/name",
      "expected a text"},
-    {"BoltCartridgeWithoutBullet", {Remove(BOLT "/bulletPrefab/components/1")}, BOLT "/bulletPrefab",
+    {"BoltCartridgeWithoutBullet",
+     {Remove(BOLT "/bulletPrefab/components/1")},
+     BOLT "/bulletPrefab",
      "no Bullet component"},
     // The selector
     {"SelectorWithFewerMarkersThanModes",
