@@ -2,6 +2,7 @@
 #include "app/GameSetup.h"
 #include "app/ReplayRunner.h"
 #include "platform/Application.h"
+#include "app/StopSignals.h"
 #include "platform/Engine.h"
 #include "platform/backend/headless/ScriptedInput.h"
 #include "platform/backend/sdl/OffscreenFrame.h"
@@ -46,18 +47,29 @@ int Replay(const CommandLine& line) {
     const platform::ScriptedInput script = platform::ScriptedInput::Load(line.replay);
     platform::SdlBackend backend("Armory Forge", script.ScreenSize().x, script.ScreenSize().y, true);
     platform::Engine engine(Options(line, script.FrameTime()));
+    engine.Content().CheckFolder();
     RegisterGame(engine);
     InstallServices(engine, line);
     platform::OffscreenFrame frame(script.ScreenSize());
-    ReplayRunner runner(engine, script, line.Replay(),
+    ReplayOptions options = line.Replay().StopWhen([&engine] {
+        return StopSignals::Received() != 0 || platform::Application::QuitRequested(engine);
+    });
+    ReplayRunner runner(engine, script, std::move(options),
                         [&frame](platform::Engine& e) { return frame.Render(e); });
-    runner.Run();
-    return 0;
+    const ReplayResult result = runner.Run();
+    const int signal = StopSignals::Received();
+    // A replay that the game itself quit has done its job.
+    if (!result.stopped || signal == 0) return 0;
+    // The replay did not finish: say so, and end as the shell expects of a run ended by a signal.
+    std::cerr << "armory-forge: " << StopSignals::Name(signal) << " stopped the replay after "
+              << result.frames << " of its " << runner.FrameCount() << " frames\n";
+    return 128 + signal;
 }
 
 int Play(const CommandLine& line) {
     platform::SdlBackend backend("Armory Forge", line.width, line.height, line.headless);
     platform::Engine engine(Options(line, line.headless ? HeadlessFrameTime : 0.f));
+    engine.Content().CheckFolder();
     engine.Clock().SetTargetFrameRate(TargetFrameRate);
     RegisterGame(engine);
     InstallServices(engine, line);
@@ -72,7 +84,7 @@ int Play(const CommandLine& line) {
     double last = backend.Seconds();
     for (long frame = 0; !line.frames || frame < *line.frames; ++frame) {
         const double frameStart = backend.Seconds();
-        if (!backend.PumpEvents() || platform::Application::QuitRequested(engine)) break;
+        if (!backend.PumpEvents() || StopSignals::Received() || platform::Application::QuitRequested(engine)) break;
         if (line.headless) {
             engine.Step();
             continue;
@@ -89,6 +101,7 @@ int Play(const CommandLine& line) {
 
 int main(int argc, char** argv) {
     try {
+        StopSignals::Install();
         const CommandLine line = CommandLine::Parse({argv + 1, argv + argc});
         if (line.help) {
             std::cout << CommandLine::Usage();

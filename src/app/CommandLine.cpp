@@ -1,16 +1,19 @@
 #include "app/CommandLine.h"
 
 #include "platform/Error.h"
+#include "platform/backend/headless/ScriptedInput.h"
 
 #include <charconv>
 
 namespace {
-long ParseCount(const std::string& flag, const std::string& text, long minimum) {
+using platform::ScriptedInput;
+
+long ParseCount(const std::string& flag, const std::string& text, long minimum, long maximum) {
     long value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < minimum)
-        throw platform::Error(flag + " expects a whole number of at least " + std::to_string(minimum) +
-                              ", not '" + text + "' (see --help)");
+    if (error != std::errc() || end != text.data() + text.size() || value < minimum || value > maximum)
+        throw platform::Error(flag + " expects a whole number from " + std::to_string(minimum) + " to " +
+                              std::to_string(maximum) + ", not '" + text + "' (see --help)");
     return value;
 }
 
@@ -18,14 +21,16 @@ long ParseCount(const std::string& flag, const std::string& text, long minimum) 
 ReplayCapture ParseCapture(const std::string& flag, const std::string& text) {
     const std::size_t colon = text.find(':');
     const auto fail = [&]() -> ReplayCapture {
-        throw platform::Error(flag + " expects FRAME:PATH (like 120:frame.png), not '" + text +
+        throw platform::Error(flag + " expects FRAME:PATH (like 120:frame.png, FRAME up to " +
+                              std::to_string(ScriptedInput::MaxFrames - 1) + "), not '" + text +
                               "' (see --help)");
     };
     if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return fail();
     const std::string frame = text.substr(0, colon);
     std::uint64_t value = 0;
     const auto [end, error] = std::from_chars(frame.data(), frame.data() + frame.size(), value);
-    if (error != std::errc() || end != frame.data() + frame.size()) return fail();
+    if (error != std::errc() || end != frame.data() + frame.size() || value >= ScriptedInput::MaxFrames)
+        return fail();
     return {value, text.substr(colon + 1)};
 }
 
@@ -45,7 +50,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
         } else if (argument == "--headless") {
             line.headless = true;
         } else if (argument == "--frames") {
-            line.frames = ParseCount(argument, value(), 0);
+            line.frames = ParseCount(argument, value(), 0, static_cast<long>(ScriptedInput::MaxFrames));
         } else if (argument == "--data-dir") {
             line.dataDir = value();
         } else if (argument == "--content-dir") {
@@ -53,9 +58,9 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
         } else if (argument == "--scene") {
             line.scene = value();
         } else if (argument == "--width") {
-            line.width = static_cast<int>(ParseCount(argument, value(), 320));
+            line.width = static_cast<int>(ParseCount(argument, value(), 320, ScriptedInput::MaxScreenSide));
         } else if (argument == "--height") {
-            line.height = static_cast<int>(ParseCount(argument, value(), 180));
+            line.height = static_cast<int>(ParseCount(argument, value(), 180, ScriptedInput::MaxScreenSide));
         } else if (argument == "--replay") {
             if (!line.replay.empty()) Refuse("--replay is given twice");
             line.replay = value();
@@ -111,14 +116,17 @@ ReplayOptions CommandLine::Replay() const {
     return options;
 }
 
+static_assert(ScriptedInput::MaxFrames == 10'000'000 && ScriptedInput::MaxScreenSide == 8192,
+              "the usage text states these bounds");
+
 const char* CommandLine::Usage() {
     return "Usage: armory-forge [options]\n"
            "  --headless          run without a window (SDL's dummy video driver, fixed frame time)\n"
-           "  --frames N          stop after N frames\n"
+           "  --frames N          stop after N frames (at most 10000000)\n"
            "  --scene NAME        start in this scene instead of the start scene\n"
            "  --data-dir DIR      keep the player's data in DIR (also ARMORY_FORGE_DATA_DIR)\n"
            "  --content-dir DIR   read the game's content from DIR\n"
-           "  --width W --height H  window size (default 1280x720)\n"
+           "  --width W --height H  window size (default 1280x720, at most 8192x8192)\n"
            "  --help              show this text\n"
            "Offline ad and consent services (over content/services/Services.json):\n"
            "  --ads-fill always|never|after:SECONDS  whether ad loads fill\n"
@@ -129,5 +137,6 @@ const char* CommandLine::Usage() {
            "                      exit (a second after its last step, or after --frames)\n"
            "  --screenshot-at FRAME:PATH  write frame FRAME (counted from 0) as a PNG; repeatable\n"
            "  --dump-at FRAME:PATH        write the scene's state after frame FRAME as JSON; repeatable\n"
-           "  --events PATH       write the game's events as JSON lines\n";
+           "  --events PATH       write the game's events as JSON lines\n"
+           "SIGTERM and SIGINT end any run at the end of its frame, saving the player's data.\n";
 }

@@ -25,7 +25,8 @@ std::string Described(const char* kind, const ReplayCapture& capture) {
     return text;
 }
 
-void Write(platform::Engine& engine, const std::filesystem::path& file, std::string_view bytes, const char* what) {
+void Write(platform::Engine& engine, const std::filesystem::path& file, std::string_view bytes,
+           const char* what) {
     if (auto written = engine.Files().WriteFileAtomic(file, bytes); !written)
         throw platform::Error(std::string("Could not write the ") + what + " " + file.string() + ": " +
                               written.Error().message);
@@ -33,15 +34,27 @@ void Write(platform::Engine& engine, const std::filesystem::path& file, std::str
 
 } // namespace
 
-ReplayRunner::ReplayRunner(platform::Engine& engine, const platform::ScriptedInput& script, ReplayOptions options,
-                           RenderFrame render)
-    : _engine(engine), _script(script), _options(std::move(options)), _render(std::move(render)) {
+ReplayRunner::ReplayRunner(platform::Engine& engine, const platform::ScriptedInput& script,
+                           ReplayOptions options, RenderFrame render)
+    : _engine(engine),
+      _script(script),
+      _options(std::move(options)),
+      _render(std::move(render)) {
     SortByFrame(_options.screenshots);
     SortByFrame(_options.dumps);
     if (!_options.screenshots.empty() && !_render)
         throw platform::Error("This replay cannot take screenshots: it has nothing to draw them with");
 
+    const std::uint64_t maxFrames = platform::ScriptedInput::MaxFrames;
+    for (const auto* captures : {&_options.screenshots, &_options.dumps})
+        if (!captures->empty() && captures->back().frame >= maxFrames)
+            throw platform::Error(
+                Described(captures == &_options.dumps ? "dump" : "screenshot", captures->back()) +
+                " is beyond the last frame a run may have, " + std::to_string(maxFrames - 1));
     if (_options.frames) {
+        if (*_options.frames > maxFrames)
+            throw platform::Error("A replay runs at most " + std::to_string(maxFrames) + " frames, not " +
+                                  std::to_string(*_options.frames));
         _frameCount = *_options.frames;
         for (const auto* captures : {&_options.screenshots, &_options.dumps}) {
             const char* kind = captures == &_options.dumps ? "dump" : "screenshot";
@@ -52,6 +65,7 @@ ReplayRunner::ReplayRunner(platform::Engine& engine, const platform::ScriptedInp
         }
         return;
     }
+    // The script's frame time is at least ScriptedInput::MinFrameTime: the tail is a thousand frames at most.
     const auto tail = static_cast<std::uint64_t>(std::ceil(TailSeconds / _script.FrameTime()));
     _frameCount = _script.LastFrame() + 1 + tail;
     for (const auto* captures : {&_options.screenshots, &_options.dumps})
@@ -60,7 +74,8 @@ ReplayRunner::ReplayRunner(platform::Engine& engine, const platform::ScriptedInp
 
 ReplayResult ReplayRunner::Run() {
     if (_engine.Clock().FrameCount() != 0)
-        throw platform::Error("A replay needs an engine that has not stepped yet: its frames count from the first");
+        throw platform::Error(
+            "A replay needs an engine that has not stepped yet: its frames count from the first");
     ReplayResult result;
     std::string lines;
     platform::Subscription journal(_engine.Journal().Recorded, [&](const nlohmann::json& entry) {
@@ -71,6 +86,10 @@ ReplayResult ReplayRunner::Run() {
     _engine.SetScreenSize(_script.ScreenSize());
     _engine.Scenes().LoadScene(_options.scene.empty() ? StartSceneName : _options.scene);
     for (std::uint64_t frame = 0; frame < _frameCount; ++frame) {
+        if (_options.stopRequested && _options.stopRequested()) {
+            result.stopped = true;
+            break;
+        }
         _script.Apply(frame, _engine.Input());
         _engine.Step(_script.FrameTime());
         result.frames = frame + 1;

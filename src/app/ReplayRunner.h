@@ -2,11 +2,10 @@
 
 #include "platform/Texture.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,17 +18,22 @@ class ScriptedInput;
 // A screenshot or a scene dump taken right after a frame's Step. Without a path it is kept in the
 // result instead of being written.
 struct ReplayCapture {
-    ReplayCapture(std::uint64_t atFrame, std::filesystem::path file = {}) : frame(atFrame), path(std::move(file)) {}
+    ReplayCapture(std::uint64_t atFrame, std::filesystem::path file = {})
+        : frame(atFrame),
+          path(std::move(file)) {}
     std::uint64_t frame;
     std::filesystem::path path;
 };
 
 struct ReplayOptions {
-    std::string scene;                   // empty: the start scene
-    std::optional<std::uint64_t> frames; // how many frames to run; none: up to the last step, a tail, the captures
+    std::string scene; // empty: the start scene
+    std::optional<std::uint64_t>
+        frames; // how many frames to run; none: up to the last step, a tail, the captures
     std::vector<ReplayCapture> screenshots; // PNG files
     std::vector<ReplayCapture> dumps;       // JSON files in the format of DumpScene
     std::filesystem::path events;           // the journal's entries as JSON lines; empty: not written
+    // Asked before each frame; true ends the run there (a signal asked the game to end). Empty: never.
+    std::function<bool()> stopRequested;
 
     // Options in one expression: ReplayOptions().InScene("Simulator").DumpAt(120).ScreenshotAt(40, "a.png").
     ReplayOptions& InScene(std::string name) {
@@ -52,10 +56,15 @@ struct ReplayOptions {
         events = std::move(path);
         return *this;
     }
+    ReplayOptions& StopWhen(std::function<bool()> stop) {
+        stopRequested = std::move(stop);
+        return *this;
+    }
 };
 
 struct ReplayResult {
     std::uint64_t frames = 0; // frames stepped
+    bool stopped = false;     // stopRequested ended the run before its last frame
     struct Dump {
         std::uint64_t frame;
         nlohmann::json scene;
@@ -75,7 +84,8 @@ struct ReplayResult {
 //   the script's input for the frame, then the frame's Step (the script's frame time), then the frame's
 //   screenshots and dumps.
 //
-// The scene is loaded before frame 0 and the screen takes the script's size.
+// The scene is loaded before frame 0 and the screen takes the script's size. A run asked to stop ends
+// between frames; the events up to there are still written.
 class ReplayRunner {
 public:
     // Draws the scene as the main camera sees it now (an OffscreenFrame kept for the run).
@@ -83,8 +93,8 @@ public:
     // Frames run after the last step when no frame count is given, so that what it started can finish.
     static constexpr float TailSeconds = 1.f;
 
-    // Fails with an Error when a capture falls outside the run, or screenshots are asked for without a
-    // way to draw them.
+    // Fails with an Error when a capture falls outside the run, the run would last more than
+    // ScriptedInput::MaxFrames frames, or screenshots are asked for without a way to draw them.
     ReplayRunner(platform::Engine& engine, const platform::ScriptedInput& script, ReplayOptions options,
                  RenderFrame render = {});
 

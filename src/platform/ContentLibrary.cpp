@@ -12,8 +12,24 @@ std::filesystem::path ContentLibrary::Resolve(std::string_view file) const {
     if (file.empty() || relative.is_absolute())
         throw ContentError(std::string(file), "", "content paths are relative to the content folder");
     for (const auto& part : relative)
-        if (part == "..") throw ContentError(std::string(file), "", "content paths may not leave the content folder");
+        if (part == "..")
+            throw ContentError(std::string(file), "", "content paths may not leave the content folder");
     return _root / relative;
+}
+
+void ContentLibrary::CheckFolder() const {
+    const auto fail = [&](const std::string& problem) {
+        throw Error("The content folder " + _root.string() + " " + problem);
+    };
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(_root, error);
+    if (status.type() == std::filesystem::file_type::not_found) fail("does not exist");
+    if (error) fail("cannot be read: " + error.message());
+    if (status.type() != std::filesystem::file_type::directory) fail("is not a folder");
+    const std::filesystem::file_status scenes = std::filesystem::status(_root / "scenes", error);
+    if (scenes.type() == std::filesystem::file_type::not_found) fail("has no scenes/ folder");
+    if (error) fail("cannot be read: " + error.message());
+    if (scenes.type() != std::filesystem::file_type::directory) fail("has a scenes/ that is not a folder");
 }
 
 bool ContentLibrary::Exists(std::string_view file) const {

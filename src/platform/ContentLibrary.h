@@ -17,6 +17,9 @@ public:
     explicit ContentLibrary(std::filesystem::path root) : _root(std::move(root)) {}
 
     const std::filesystem::path& Root() const { return _root; }
+    // Fails with an Error naming the folder when it is missing, is no folder or holds no scenes/ folder:
+    // checked once at start, so that a wrong --content-dir is not reported as a missing scene.
+    void CheckFolder() const;
     bool Exists(std::string_view file) const;
     // Fails with a ContentError naming the file when it is missing, unreadable or not valid JSON.
     std::shared_ptr<const nlohmann::json> Load(std::string_view file);

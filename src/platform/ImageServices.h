@@ -15,7 +15,8 @@ class ImageServices {
 public:
     virtual ~ImageServices() = default;
 
-    // Fails with an Error saying what is wrong with the bytes.
+    // Fails with an Error saying what is wrong with the bytes; files that are not PNG, or whose header gives
+    // a picture beyond MaxImageSide (PngHeader.h), are refused before anything is decoded.
     virtual Image DecodePng(std::string_view bytes) = 0;
     virtual std::string EncodePng(const Image& image) = 0;
     // The text in white on transparent, `pixelSize` pixels to the em; lines break at '\n' and line up by

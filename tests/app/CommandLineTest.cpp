@@ -3,7 +3,6 @@
 #include "platform/Error.h"
 
 #include <gmock/gmock.h>
-
 #include <sstream>
 
 namespace {
@@ -16,9 +15,10 @@ std::vector<std::string> Words(const std::string& line) {
 }
 
 TEST(CommandLineTest, ReadsAReplayWithEverythingItWrites) {
-    const CommandLine line = CommandLine::Parse(Words(
-        "--headless --replay fire.json --frames 300 --scene Simulator --screenshot-at 40:shots/a.png "
-        "--dump-at 120:dump.json --screenshot-at 5:b.png --dump-at 7:out:with:colons.json --events events.jsonl"));
+    const CommandLine line = CommandLine::Parse(
+        Words("--headless --replay fire.json --frames 300 --scene Simulator --screenshot-at 40:shots/a.png "
+              "--dump-at 120:dump.json --screenshot-at 5:b.png --dump-at 7:out:with:colons.json --events "
+              "events.jsonl"));
     EXPECT_TRUE(line.headless);
     EXPECT_EQ(line.replay, "fire.json");
     EXPECT_EQ(line.events, "events.jsonl");
@@ -43,6 +43,14 @@ TEST(CommandLineTest, AReplayAloneRunsToItsOwnEnd) {
     EXPECT_TRUE(options.screenshots.empty() && options.dumps.empty() && options.events.empty());
 }
 
+TEST(CommandLineTest, CountsUpToTheirBoundsAreTaken) {
+    const CommandLine line = CommandLine::Parse(Words(
+        "--headless --replay r.json --frames 10000000 --dump-at 9999999:a.json --width 8192 --height 8192"));
+    EXPECT_EQ(line.frames, 10'000'000);
+    EXPECT_EQ(line.Replay().dumps.front().frame, 9'999'999u);
+    EXPECT_EQ(line.width, 8192);
+}
+
 TEST(CommandLineTest, HelpWinsOverEverythingElse) {
     EXPECT_TRUE(CommandLine::Parse(Words("--dump-at 3:x.json --help")).help);
 }
@@ -58,20 +66,29 @@ TEST(CommandLineTest, BadArgumentsNameWhatIsWrong) {
         {"--headless --replay", "--replay needs a value"},
         {"--headless --replay a.json --replay b.json", "--replay is given twice"},
         {"--headless --frames", "--frames needs a value"},
-        {"--headless --frames ten", "--frames expects a whole number of at least 0, not 'ten'"},
+        {"--headless --frames ten", "--frames expects a whole number from 0 to 10000000, not 'ten'"},
+        // Counts that would run for days or wrap round are refused, not run.
+        {"--headless --frames 10000001", "not '10000001'"},
+        {"--headless --frames 9223372036854775808", "from 0 to 10000000, not '9223372036854775808'"},
         {"--headless --frames -3", "not '-3'"},
         {"--headless --screenshot-at 40:a.png", "--screenshot-at needs --replay"},
         {"--headless --dump-at 40:a.json", "--dump-at needs --replay"},
         {"--headless --events e.jsonl", "--events needs --replay"},
-        {"--headless --replay r.json --screenshot-at 40", "--screenshot-at expects FRAME:PATH (like 120:frame.png), not '40'"},
+        {"--headless --replay r.json --screenshot-at 40",
+         "--screenshot-at expects FRAME:PATH (like 120:frame.png, FRAME up to 9999999), not '40'"},
         {"--headless --replay r.json --screenshot-at :a.png", "not ':a.png'"},
         {"--headless --replay r.json --dump-at 40:", "--dump-at expects FRAME:PATH"},
         {"--headless --replay r.json --dump-at x:a.json", "not 'x:a.json'"},
         {"--headless --replay r.json --dump-at -1:a.json", "not '-1:a.json'"},
         {"--headless --replay r.json --dump-at 1.5:a.json", "not '1.5:a.json'"},
+        {"--headless --replay r.json --dump-at 10000000:a.json",
+         "FRAME up to 9999999), not '10000000:a.json'"},
+        {"--headless --replay r.json --screenshot-at 18446744073709551616:a.png",
+         "not '18446744073709551616:a.png'"},
         {"--headless --replay r.json --dump-at", "--dump-at needs a value"},
         {"--headless --replay r.json --events a --events b", "--events is given twice"},
-        {"--width 100", "--width expects a whole number of at least 320"},
+        {"--width 100", "--width expects a whole number from 320 to 8192"},
+        {"--height 8193", "--height expects a whole number from 180 to 8192"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -6,9 +6,9 @@
 #include "platform/backend/headless/ScriptedInput.h"
 #include "support/Replay.h"
 
-#include <gmock/gmock.h>
-
 #include <fstream>
+#include <gmock/gmock.h>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -24,8 +24,9 @@ protected:
         const platform::Input& input = Engine().Input();
         if (input.TouchCount() == 0) return;
         const platform::Touch& touch = input.GetTouch(0);
-        Engine().Journal().Record("Touch", &Object(),
-                                  {{"phase", static_cast<int>(touch.phase)}, {"x", touch.position.x}, {"y", touch.position.y}});
+        Engine().Journal().Record(
+            "Touch", &Object(),
+            {{"phase", static_cast<int>(touch.phase)}, {"x", touch.position.x}, {"y", touch.position.y}});
     }
 
 private:
@@ -55,9 +56,11 @@ protected:
 };
 
 TEST_F(ReplayRunnerTest, EachFrameGetsItsInputBeforeItsStepAndIsCapturedAfterIt) {
-    const ReplayResult run = Play(nlohmann::json::parse(Taps), ReplayOptions().InScene("Probed").ForFrames(8).DumpAt(4).DumpAt(2));
+    const ReplayResult run =
+        Play(nlohmann::json::parse(Taps), ReplayOptions().InScene("Probed").ForFrames(8).DumpAt(4).DumpAt(2));
 
     EXPECT_EQ(run.frames, 8u);
+    EXPECT_FALSE(run.stopped);
     EXPECT_EQ(engine->ScreenSize(), glm::ivec2(640, 360));
     // Input for frame 2 is seen in frame 2: the finger is down from then until its end in frame 6.
     std::vector<std::tuple<long long, int, float>> touches;
@@ -85,7 +88,8 @@ TEST_F(ReplayRunnerTest, EachFrameGetsItsInputBeforeItsStepAndIsCapturedAfterIt)
 TEST_F(ReplayRunnerTest, ScreenshotsAreDrawnBetweenFramesRightAfterTheirOwn) {
     const platform::ScriptedInput script = Script();
     std::vector<std::uint64_t> drawnAfter;
-    ReplayRunner runner(*engine, script, ReplayOptions().InScene("Probed").ForFrames(5).ScreenshotAt(3).ScreenshotAt(0),
+    ReplayRunner runner(*engine, script,
+                        ReplayOptions().InScene("Probed").ForFrames(5).ScreenshotAt(3).ScreenshotAt(0),
                         [&](platform::Engine& e) {
                             EXPECT_FALSE(e.InFrame());
                             drawnAfter.push_back(e.Clock().FrameCount());
@@ -113,9 +117,14 @@ TEST_F(ReplayRunnerTest, RefusesCapturesItCannotTake) {
         const char* says;
     };
     const Case cases[] = {
-        {ReplayOptions().ForFrames(10).DumpAt(3).DumpAt(10, "late.json"), "the dump at frame 10 (late.json) comes after the run's last frame, 9"},
+        {ReplayOptions().ForFrames(10).DumpAt(3).DumpAt(10, "late.json"),
+         "the dump at frame 10 (late.json) comes after the run's last frame, 9"},
         {ReplayOptions().ForFrames(0).DumpAt(0), "it runs no frames"},
         {ReplayOptions().ScreenshotAt(3), "nothing to draw them with"},
+        {ReplayOptions().ForFrames(10'000'001), "A replay runs at most 10000000 frames, not 10000001"},
+        {ReplayOptions().DumpAt(10'000'000),
+         "the dump at frame 10000000 is beyond the last frame a run may have, 9999999"},
+        {ReplayOptions().DumpAt(std::numeric_limits<std::uint64_t>::max()), "is beyond the last frame"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
@@ -127,14 +136,32 @@ TEST_F(ReplayRunnerTest, RefusesCapturesItCannotTake) {
         }
     }
     Step();
-    EXPECT_THROW(ReplayRunner(*engine, script, {}).Run(), platform::Error); // its frames would not count from 0
+    EXPECT_THROW(ReplayRunner(*engine, script, {}).Run(),
+                 platform::Error); // its frames would not count from 0
+}
+
+TEST_F(ReplayRunnerTest, AskedToStopItEndsBetweenFramesAndStillWritesItsEvents) {
+    const auto events = output.Path() / "events.jsonl";
+    const platform::ScriptedInput script = Script();
+    ReplayRunner runner(*engine, script,
+                        ReplayOptions().InScene("Probed").ForFrames(100).EventsTo(events).StopWhen(
+                            [this] { return engine->Clock().FrameCount() == 4; }));
+    const ReplayResult run = runner.Run();
+    EXPECT_TRUE(run.stopped);
+    EXPECT_EQ(run.frames, 4u);
+    EXPECT_EQ(engine->Clock().FrameCount(), 4u);
+    std::ifstream eventsFile(events);
+    std::size_t lines = 0;
+    for (std::string line; std::getline(eventsFile, line);) ++lines;
+    EXPECT_EQ(lines, run.events.size());
 }
 
 TEST_F(ReplayRunnerTest, WritesDumpsAndEventsToTheirFiles) {
     const auto dump = output.Path() / "dump.json";
     const auto events = output.Path() / "events.jsonl";
-    const ReplayResult run = Play(nlohmann::json::parse(Taps),
-                                  ReplayOptions().InScene("Probed").ForFrames(8).DumpAt(5, dump).EventsTo(events));
+    const ReplayResult run =
+        Play(nlohmann::json::parse(Taps),
+             ReplayOptions().InScene("Probed").ForFrames(8).DumpAt(5, dump).EventsTo(events));
     EXPECT_TRUE(run.dumps.empty());
 
     std::ifstream dumpFile(dump);
@@ -147,7 +174,9 @@ TEST_F(ReplayRunnerTest, WritesDumpsAndEventsToTheirFiles) {
     for (std::string line; std::getline(eventsFile, line);) lines.push_back(nlohmann::json::parse(line));
     EXPECT_EQ(lines, run.events);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), nlohmann::json::parse(R"({"frame": 0, "time": 0.0, "event": "SceneLoaded", "object": null, "scene": "Probed"})"));
+    EXPECT_EQ(lines.front(),
+              nlohmann::json::parse(
+                  R"({"frame": 0, "time": 0.0, "event": "SceneLoaded", "object": null, "scene": "Probed"})"));
 }
 
 TEST_F(ReplayRunnerTest, AnUnwritableFileIsNamed) {
@@ -161,7 +190,8 @@ TEST_F(ReplayRunnerTest, AnUnwritableFileIsNamed) {
 }
 
 TEST_F(ReplayRunnerTest, AScreenshotOfTheStartSceneHasTheReplaysSize) {
-    const ReplayResult run = Play(nlohmann::json::parse(R"({"screen": [320, 180], "steps": []})"), ReplayOptions().ForFrames(2).ScreenshotAt(1));
+    const ReplayResult run = Play(nlohmann::json::parse(R"({"screen": [320, 180], "steps": []})"),
+                                  ReplayOptions().ForFrames(2).ScreenshotAt(1));
     ASSERT_EQ(run.screenshots.size(), 1u);
     EXPECT_EQ(run.screenshots[0].image.width, 320);
     EXPECT_EQ(run.screenshots[0].image.height, 180);

@@ -97,24 +97,43 @@ TEST(ScriptedInput, BadScriptsNameTheStepAndTheProblem) {
     const std::vector<Case> cases = {
         {R"([])", "", "expected an object"},
         {R"({"frames": []})", "/frames", "unknown field 'frames'"},
-        {R"({"frameTime": 0})", "/frameTime", "greater than 0"},
-        {R"({"screen": [1280]})", "/screen", "array of 2 numbers"},
-        {R"({"screen": [0, 720], "steps": []})", "/screen", "whole pixels"},
+        {R"({"frameTime": 0})", "/frameTime", "expected a number from 0.001 to 1, not 0"},
+        // Time that never moves or leaps past everything; a screen that wraps round to one pixel.
+        {R"({"frameTime": 1e-45})", "/frameTime", "from 0.001 to 1, not 1e-45"},
+        {R"({"frameTime": 1e308})", "/frameTime", "from 0.001 to 1"},
+        {R"({"screen": [1280]})", "/screen", "a width and a height"},
+        {R"({"screen": [0, 720], "steps": []})", "/screen/0", "from 1 to 8192"},
+        {R"({"screen": [1e10, 720], "steps": []})", "/screen/0", "from 1 to 8192"},
+        {R"({"screen": [1280, 8193], "steps": []})", "/screen/1", "from 1 to 8192"},
+        {R"({"screen": [1280.5, 720], "steps": []})", "/screen/0", "whole pixels"},
         {R"({})", "/steps", "array of steps"},
         {R"({"steps": [3]})", "/steps/0", "step 0: expected an object"},
         {R"({"steps": [{"back": true}]})", "/steps/0/frame", "missing the frame"},
-        {R"({"steps": [{"frame": -1}]})", "/steps/0/frame", "whole number of at least 0"},
+        {R"({"steps": [{"frame": -1}]})", "/steps/0/frame", "whole number from 0 to 9999999, not -1"},
+        // Counts that would run for ever, unsigned and beyond any integer alike.
+        {R"({"steps": [{"frame": 10000000}]})", "/steps/0/frame", "from 0 to 9999999"},
+        {R"({"steps": [{"frame": 9223372036854775808}]})", "/steps/0/frame", "from 0 to 9999999"},
+        {R"({"steps": [{"frame": 18446744073709551616}]})", "/steps/0/frame", "from 0 to 9999999"},
         {R"({"steps": [{"frame": 1.5}]})", "/steps/0/frame", "whole number"},
         {R"({"steps": [{"frame": 9}, {"frame": 3}]})", "/steps/1/frame",
          "step 1 (frame 3): comes before frame 9"},
         {R"({"steps": [{"frame": 0, "tap": true}]})", "/steps/0/tap", "unknown field 'tap'"},
         {R"({"steps": [{"frame": 0, "back": 1}]})", "/steps/0/back", "true or false"},
         {R"({"steps": [{"frame": 0, "accel": [0, "g", 0]}]})", "/steps/0/accel/1", "expected a number"},
+        {R"({"steps": [{"frame": 0, "accel": [0, 0, 1e39]}]})", "/steps/0/accel/2", "from -1000 to 1000"},
         {R"({"steps": [{"frame": 0, "touches": {}}]})", "/steps/0/touches", "array of touches"},
         {R"({"steps": [{"frame": 2, "touches": [{"id": 0, "phase": "tap", "x": 1, "y": 1}]}]})",
          "/steps/0/touches/0/phase", "step 0 (frame 2): unknown phase \"tap\""},
         {R"({"steps": [{"frame": 0, "touches": [{"phase": "began", "x": 1, "y": 1}]}]})",
          "/steps/0/touches/0/id", "missing the finger id"},
+        // An id past the int range is no other finger in disguise.
+        {R"({"steps": [{"frame": 3, "touches": [{"id": 4294967296, "phase": "began", "x": 1, "y": 1}]}]})",
+         "/steps/0/touches/0/id",
+         "step 0 (frame 3): expected a whole number from 0 to 2147483647, not 4294967296"},
+        {R"({"steps": [{"frame": 0, "touches": [{"id": -1, "phase": "began", "x": 1, "y": 1}]}]})",
+         "/steps/0/touches/0/id", "from 0 to 2147483647"},
+        {R"({"steps": [{"frame": 0, "touches": [{"id": 0, "phase": "began", "x": 1e308, "y": 1}]}]})",
+         "/steps/0/touches/0/x", "from -1000000 to 1000000"},
         {R"({"steps": [{"frame": 0, "touches": [{"id": 0, "phase": "began", "x": 1}]}]})",
          "/steps/0/touches/0", "both \"x\" and \"y\""},
         {R"({"steps": [{"frame": 0, "touches": [{"id": 0, "phase": "began"}]}]})", "/steps/0/touches/0",
@@ -141,6 +160,18 @@ TEST(ScriptedInput, BadScriptsNameTheStepAndTheProblem) {
     }
 }
 
+TEST(ScriptedInput, ValuesAtTheirBoundsAreTaken) {
+    const ScriptedInput script = ScriptedInput::Parse(nlohmann::json::parse(R"({
+        "frameTime": 0.001, "screen": [8192.0, 1],
+        "steps": [{"frame": 9999999, "touches": [{"id": 2147483647, "phase": "began", "x": -1000000, "y": 1e6}],
+                   "accel": [-1000, 0, 1000]}]})"));
+    EXPECT_FLOAT_EQ(script.FrameTime(), 0.001f);
+    EXPECT_EQ(script.ScreenSize(), glm::ivec2(8192, 1));
+    EXPECT_EQ(script.LastFrame(), 9'999'999u);
+    EXPECT_FLOAT_EQ(
+        ScriptedInput::Parse(nlohmann::json::parse(R"({"frameTime": 1, "steps": []})")).FrameTime(), 1.f);
+}
+
 TEST(ScriptedInput, UnreadableFilesAreContentErrors) {
     TemporaryFolder folder("scripted-input-test");
     EXPECT_THROW(ScriptedInput::Load(folder.Path() / "missing.json"), ContentError);
@@ -150,6 +181,8 @@ TEST(ScriptedInput, UnreadableFilesAreContentErrors) {
         ADD_FAILURE() << "accepted broken JSON";
     } catch (const ContentError& error) {
         EXPECT_NE(std::string(error.what()).find("broken.json"), std::string::npos) << error.what();
+        // Where the parser gave up, as for content files.
+        EXPECT_NE(error.Problem().find("line 1, column 12"), std::string::npos) << error.what();
     }
 }
 

@@ -5,18 +5,28 @@
 #include "platform/Input.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 
 namespace platform {
 
 namespace {
+// The shortest text without an exponent that reads back as `value`: 0.001, 1000000.
+std::string Shortest(double value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr;
+    return std::string(text, end);
+}
+} // namespace
 
 // Reads one script while keeping track of where it is, so every error names its place.
-class ScriptReader {
+class ScriptedInput::Reader {
 public:
-    explicit ScriptReader(std::string source) : _source(std::move(source)) {}
+    explicit Reader(std::string source) : _source(std::move(source)) {}
 
     [[noreturn]] void Fail(const std::string& pointer, const std::string& problem) const {
         throw ContentError(_source, pointer, _where + problem);
@@ -35,25 +45,133 @@ public:
         }
     }
 
-    float Number(const nlohmann::json& value, const std::string& pointer) const {
-        if (!value.is_number() || !std::isfinite(value.get<double>())) Fail(pointer, "expected a number");
-        return value.get<float>();
+    // A number from `low` to `high`; checked before it becomes a float, which could not hold every value.
+    float Number(const nlohmann::json& value, const std::string& pointer, double low, double high) const {
+        if (!value.is_number()) Fail(pointer, "expected a number");
+        const double number = value.get<double>();
+        if (!(number >= low && number <= high))
+            Fail(pointer, "expected a number from " + Shortest(low) + " to " + Shortest(high) + ", not " +
+                              value.dump());
+        return static_cast<float>(number);
     }
 
-    long long Whole(const nlohmann::json& value, const std::string& pointer, long long minimum) const {
-        if (!value.is_number_integer() || value.get<long long>() < minimum)
-            Fail(pointer, "expected a whole number of at least " + std::to_string(minimum));
-        return value.get<long long>();
+    // A whole number from `minimum` to `maximum`. JSON's whole numbers may lie beyond any integer type: they
+    // are compared as they were written, never wrapped into range.
+    std::uint64_t Whole(const nlohmann::json& value, const std::string& pointer, std::uint64_t minimum,
+                        std::uint64_t maximum) const {
+        std::optional<std::uint64_t> whole;
+        if (value.is_number_unsigned())
+            whole = value.get<std::uint64_t>();
+        else if (value.is_number_integer() && value.get<std::int64_t>() >= 0)
+            whole = static_cast<std::uint64_t>(value.get<std::int64_t>());
+        if (!whole || *whole < minimum || *whole > maximum)
+            Fail(pointer, "expected a whole number from " + std::to_string(minimum) + " to " +
+                              std::to_string(maximum) + ", not " + value.dump());
+        return *whole;
     }
 
     template <int N>
-    glm::vec<N, float> Vector(const nlohmann::json& value, const std::string& pointer) const {
+    glm::vec<N, float> Vector(const nlohmann::json& value, const std::string& pointer, double low,
+                              double high) const {
         if (!value.is_array() || value.size() != N)
             Fail(pointer, "expected an array of " + std::to_string(N) + " numbers");
         glm::vec<N, float> result(0.f);
         for (int i = 0; i < N; ++i)
-            result[i] = Number(value[static_cast<std::size_t>(i)], pointer + "/" + std::to_string(i));
+            result[i] =
+                Number(value[static_cast<std::size_t>(i)], pointer + "/" + std::to_string(i), low, high);
         return result;
+    }
+
+    void ReadHeader(const nlohmann::json& script, ScriptedInput& result) const {
+        if (!script.is_object()) Fail("", "expected an object with \"steps\"");
+        CheckKeys(script, "", {"frameTime", "screen", "steps"});
+        if (script.contains("frameTime"))
+            result._frameTime = Number(script["frameTime"], "/frameTime", MinFrameTime, MaxFrameTime);
+        if (script.contains("screen")) {
+            const nlohmann::json& screen = script["screen"];
+            if (!screen.is_array() || screen.size() != 2) Fail("/screen", "expected a width and a height");
+            for (int i = 0; i < 2; ++i) {
+                // Written as 1280 or as 1280.0: whole pixels either way.
+                const std::string at = "/screen/" + std::to_string(i);
+                const nlohmann::json& value = screen[static_cast<std::size_t>(i)];
+                const float side = Number(value, at, 1, MaxScreenSide);
+                if (side != std::floor(side)) Fail(at, "expected whole pixels, not " + value.dump());
+                result._screenSize[i] = static_cast<int>(side);
+            }
+        }
+        if (!script.contains("steps") || !script["steps"].is_array())
+            Fail("/steps", "expected an array of steps");
+    }
+
+    // One touch of a step; `down` holds the fingers down before it and is kept up to date.
+    FingerEvent ReadTouch(const nlohmann::json& touch, const std::string& at, std::set<int>& down) const {
+        if (!touch.is_object()) Fail(at, "expected an object with \"id\" and \"phase\"");
+        CheckKeys(touch, at, {"id", "phase", "x", "y"});
+        if (!touch.contains("id")) Fail(at + "/id", "missing the finger id");
+        if (!touch.contains("phase")) Fail(at + "/phase", "missing the phase");
+
+        FingerEvent event;
+        event.id = static_cast<int>(Whole(touch["id"], at + "/id", 0, std::numeric_limits<int>::max()));
+        const nlohmann::json& phase = touch["phase"];
+        if (phase == "began")
+            event.phase = Phase::Began;
+        else if (phase == "moved")
+            event.phase = Phase::Moved;
+        else if (phase == "ended")
+            event.phase = Phase::Ended;
+        else if (phase == "canceled")
+            event.phase = Phase::Canceled;
+        else
+            Fail(at + "/phase",
+                 "unknown phase " + phase.dump() + " (expected began, moved, ended or canceled)");
+
+        if (touch.contains("x") != touch.contains("y")) Fail(at, "a position needs both \"x\" and \"y\"");
+        if (touch.contains("x"))
+            event.position =
+                glm::vec2(Number(touch["x"], at + "/x", -MaxTouchCoordinate, MaxTouchCoordinate),
+                          Number(touch["y"], at + "/y", -MaxTouchCoordinate, MaxTouchCoordinate));
+        const bool needsPosition = event.phase == Phase::Began || event.phase == Phase::Moved;
+        if (needsPosition && !event.position) Fail(at, "a finger that begins or moves needs \"x\" and \"y\"");
+
+        const std::string finger = "finger " + std::to_string(event.id);
+        if (event.phase == Phase::Began) {
+            if (!down.insert(event.id).second) Fail(at + "/phase", finger + " is already down");
+        } else if (!down.contains(event.id)) {
+            Fail(at + "/phase", finger + " is not down");
+        } else if (event.phase != Phase::Moved) {
+            down.erase(event.id);
+        }
+        return event;
+    }
+
+    // Step `index`, after the steps already in `steps`.
+    Step ReadStep(const nlohmann::json& node, std::size_t index, const std::vector<Step>& steps,
+                  std::set<int>& down) {
+        const std::string at = "/steps/" + std::to_string(index);
+        SetWhere("step " + std::to_string(index) + ": ");
+        if (!node.is_object()) Fail(at, "expected an object with \"frame\"");
+        CheckKeys(node, at, {"frame", "touches", "back", "accel"});
+        if (!node.contains("frame")) Fail(at + "/frame", "missing the frame number");
+
+        Step step;
+        step.frame = Whole(node["frame"], at + "/frame", 0, MaxFrames - 1);
+        SetWhere("step " + std::to_string(index) + " (frame " + std::to_string(step.frame) + "): ");
+        if (!steps.empty() && step.frame < steps.back().frame)
+            Fail(at + "/frame", "comes before frame " + std::to_string(steps.back().frame) +
+                                    " of the step before; steps go in frame order");
+        if (node.contains("back")) {
+            if (!node["back"].is_boolean()) Fail(at + "/back", "expected true or false");
+            step.back = node["back"].get<bool>();
+        }
+        if (node.contains("accel"))
+            step.acceleration = Vector<3>(node["accel"], at + "/accel", -MaxAcceleration, MaxAcceleration);
+        if (node.contains("touches")) {
+            const nlohmann::json& touches = node["touches"];
+            if (!touches.is_array()) Fail(at + "/touches", "expected an array of touches");
+            for (std::size_t t = 0; t < touches.size(); ++t)
+                step.touches.push_back(ReadTouch(touches[t], at + "/touches/" + std::to_string(t), down));
+        }
+        return step;
     }
 
 private:
@@ -61,107 +179,31 @@ private:
     std::string _where;
 };
 
-} // namespace
-
 ScriptedInput ScriptedInput::Parse(const nlohmann::json& script, const std::string& source) {
-    ScriptReader reader(source);
-    if (!script.is_object()) reader.Fail("", "expected an object with \"steps\"");
-    reader.CheckKeys(script, "", {"frameTime", "screen", "steps"});
-
+    Reader reader(source);
     ScriptedInput result;
-    if (script.contains("frameTime")) {
-        result._frameTime = reader.Number(script["frameTime"], "/frameTime");
-        if (!(result._frameTime > 0)) reader.Fail("/frameTime", "must be greater than 0");
-    }
-    if (script.contains("screen")) {
-        const glm::vec2 screen = reader.Vector<2>(script["screen"], "/screen");
-        if (screen.x < 1 || screen.y < 1 || screen != glm::floor(screen))
-            reader.Fail("/screen", "expected a width and a height in whole pixels");
-        result._screenSize = glm::ivec2(screen);
-    }
-    if (!script.contains("steps") || !script["steps"].is_array())
-        reader.Fail("/steps", "expected an array of steps");
+    reader.ReadHeader(script, result);
 
     std::set<int> down; // fingers down after the steps read so far
     const nlohmann::json& steps = script["steps"];
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        const std::string at = "/steps/" + std::to_string(i);
-        const nlohmann::json& node = steps[i];
-        reader.SetWhere("step " + std::to_string(i) + ": ");
-        if (!node.is_object()) reader.Fail(at, "expected an object with \"frame\"");
-        reader.CheckKeys(node, at, {"frame", "touches", "back", "accel"});
-        if (!node.contains("frame")) reader.Fail(at + "/frame", "missing the frame number");
-
-        Step step;
-        step.frame = static_cast<std::uint64_t>(reader.Whole(node["frame"], at + "/frame", 0));
-        reader.SetWhere("step " + std::to_string(i) + " (frame " + std::to_string(step.frame) + "): ");
-        if (!result._steps.empty() && step.frame < result._steps.back().frame)
-            reader.Fail(at + "/frame", "comes before frame " + std::to_string(result._steps.back().frame) +
-                                           " of the step before; steps go in frame order");
-        if (node.contains("back")) {
-            if (!node["back"].is_boolean()) reader.Fail(at + "/back", "expected true or false");
-            step.back = node["back"].get<bool>();
-        }
-        if (node.contains("accel")) step.acceleration = reader.Vector<3>(node["accel"], at + "/accel");
-
-        if (node.contains("touches")) {
-            const nlohmann::json& touches = node["touches"];
-            if (!touches.is_array()) reader.Fail(at + "/touches", "expected an array of touches");
-            for (std::size_t t = 0; t < touches.size(); ++t) {
-                const std::string touchAt = at + "/touches/" + std::to_string(t);
-                const nlohmann::json& touch = touches[t];
-                if (!touch.is_object()) reader.Fail(touchAt, "expected an object with \"id\" and \"phase\"");
-                reader.CheckKeys(touch, touchAt, {"id", "phase", "x", "y"});
-                if (!touch.contains("id")) reader.Fail(touchAt + "/id", "missing the finger id");
-                if (!touch.contains("phase")) reader.Fail(touchAt + "/phase", "missing the phase");
-
-                FingerEvent event;
-                event.id = static_cast<int>(reader.Whole(touch["id"], touchAt + "/id", 0));
-                const nlohmann::json& phase = touch["phase"];
-                if (phase == "began")
-                    event.phase = Phase::Began;
-                else if (phase == "moved")
-                    event.phase = Phase::Moved;
-                else if (phase == "ended")
-                    event.phase = Phase::Ended;
-                else if (phase == "canceled")
-                    event.phase = Phase::Canceled;
-                else
-                    reader.Fail(touchAt + "/phase", "unknown phase " + phase.dump() +
-                                                        " (expected began, moved, ended or canceled)");
-
-                if (touch.contains("x") != touch.contains("y"))
-                    reader.Fail(touchAt, "a position needs both \"x\" and \"y\"");
-                if (touch.contains("x"))
-                    event.position = glm::vec2(reader.Number(touch["x"], touchAt + "/x"),
-                                               reader.Number(touch["y"], touchAt + "/y"));
-                const bool needsPosition = event.phase == Phase::Began || event.phase == Phase::Moved;
-                if (needsPosition && !event.position)
-                    reader.Fail(touchAt, "a finger that begins or moves needs \"x\" and \"y\"");
-
-                const std::string finger = "finger " + std::to_string(event.id);
-                if (event.phase == Phase::Began) {
-                    if (!down.insert(event.id).second)
-                        reader.Fail(touchAt + "/phase", finger + " is already down");
-                } else if (!down.contains(event.id)) {
-                    reader.Fail(touchAt + "/phase", finger + " is not down");
-                } else if (event.phase != Phase::Moved) {
-                    down.erase(event.id);
-                }
-                step.touches.push_back(event);
-            }
-        }
-        result._steps.push_back(std::move(step));
-    }
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        result._steps.push_back(reader.ReadStep(steps[i], i, result._steps, down));
     return result;
 }
 
 ScriptedInput ScriptedInput::Load(const std::filesystem::path& file) {
     RealFileSystem files;
     IoResult<std::string> text = files.ReadFile(file);
-    if (!text) throw ContentError(file.string(), "", text.Error().IsMissing() ? "no such file" : text.Error().message);
-    nlohmann::json script = nlohmann::json::parse(text.Value(), nullptr, false);
-    if (script.is_discarded()) throw ContentError(file.string(), "", "not valid JSON");
+    if (!text)
+        throw ContentError(file.string(), "",
+                           text.Error().IsMissing() ? "no such file" : text.Error().message);
+    nlohmann::json script;
+    try {
+        script = nlohmann::json::parse(text.Value());
+    } catch (const nlohmann::json::exception& error) {
+        // As for content files: the parser's message gives the line and column.
+        throw ContentError(file.string(), "", std::string("invalid JSON: ") + error.what());
+    }
     return Parse(script, file.string());
 }
 

@@ -24,9 +24,23 @@ class Input;
 // Frames count from 0, the engine's first Step; steps come in frame order. Points are screen pixels from the
 // bottom-left corner, y up. A finger stays down, stationary, between its steps; "ended" and "canceled" may
 // give a last position. An accelerometer reading stays until the next one (lying flat until the first).
-// Bad scripts fail at load with a ContentError naming the step and what is wrong.
+// Bad scripts fail at load with a ContentError naming the step, the field's place and what is wrong; so do
+// values beyond the bounds below, which would otherwise run for ever, stand time still or wrap around.
 class ScriptedInput {
 public:
+    // Frames a run may last, the script's steps and the command line's counts alike: over 60 hours at
+    // 45 frames a second.
+    static constexpr std::uint64_t MaxFrames = 10'000'000;
+    // Seconds per frame: from a thousand frames a second to one.
+    static constexpr double MinFrameTime = 0.001;
+    static constexpr double MaxFrameTime = 1;
+    // The screen's width and height, in pixels.
+    static constexpr int MaxScreenSide = 8192;
+    // How far a touch may be from the screen's corner either way, in pixels.
+    static constexpr double MaxTouchCoordinate = 1'000'000;
+    // Any accelerometer axis, in m/s² (a phone's sensor reads up to about 160).
+    static constexpr double MaxAcceleration = 1000;
+
     static ScriptedInput Parse(const nlohmann::json& script, const std::string& source = "script");
     static ScriptedInput Load(const std::filesystem::path& file);
 
@@ -53,6 +67,7 @@ private:
         bool back = false;
         std::optional<glm::vec3> acceleration;
     };
+    class Reader;
 
     float _frameTime = 1.f / 45.f;
     glm::ivec2 _screenSize{1280, 720};

@@ -1,8 +1,8 @@
 #include "platform/backend/sdl/SdlBackend.h"
 
+#include "platform/Audio.h"
 #include "platform/Engine.h"
 #include "platform/Error.h"
-#include "platform/Audio.h"
 #include "platform/backend/sdl/OffscreenFrame.h"
 #include "platform/backend/sdl/SdlAudioDevice.h"
 #include "platform/backend/sdl/SdlCanvas.h"
@@ -16,10 +16,14 @@ SdlBackend::SdlBackend(const std::string& title, int width, int height, bool hea
     if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     // The mouse never poses as a touch; the mouse events SDL makes from touches are told apart by SdlInput.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // SIGTERM and SIGINT are the game's own to handle (StopSignals), in every mode, not only the window's.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
         throw Error(std::string("Could not start SDL: ") + SDL_GetError());
-    const Uint32 flags = headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
-    _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    const Uint32 flags =
+        headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+    _window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!_window) {
         const std::string problem = SDL_GetError();
         SDL_Quit();
@@ -27,7 +31,8 @@ SdlBackend::SdlBackend(const std::string& title, int width, int height, bool hea
     }
     if (headless) return;
     SDL_SetWindowMinimumSize(_window, 320, 180);
-    // Accelerated when the system has it, else SDL's software renderer; no vsync: the loop keeps its own pace.
+    // Accelerated when the system has it, else SDL's software renderer; no vsync: the loop keeps its own
+    // pace.
     _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
     if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
     if (!_renderer) {
@@ -53,11 +58,13 @@ void SdlBackend::Attach(Engine& engine) {
     UseSdlImageServices(engine);
     int width = 0, height = 0;
     SDL_GetWindowSize(_window, &width, &height);
-    _input = std::make_unique<SdlInput>(engine.Input(), glm::vec2(engine.ScreenSize()), glm::vec2(width, height));
+    _input =
+        std::make_unique<SdlInput>(engine.Input(), glm::vec2(engine.ScreenSize()), glm::vec2(width, height));
     if (_headless) return;
     std::string problem;
     if (auto sound = SdlAudioDevice::Open(problem)) {
-        engine.Log().Info("Sound through " + sound->DriverName() + " at " + std::to_string(sound->SampleRate()) + " Hz");
+        engine.Log().Info("Sound through " + sound->DriverName() + " at " +
+                          std::to_string(sound->SampleRate()) + " Hz");
         engine.Audio().SetDevice(std::move(sound));
         _soundInstalled = true;
     } else {
@@ -67,7 +74,8 @@ void SdlBackend::Attach(Engine& engine) {
 
 void SdlBackend::Detach() {
     // SDL's audio stops with the backend: the engine, which may outlive it, goes back to recording.
-    if (_engine && _soundInstalled) _engine->Audio().SetDevice(std::make_unique<RecordingAudioDevice>(_engine->Clock()));
+    if (_engine && _soundInstalled)
+        _engine->Audio().SetDevice(std::make_unique<RecordingAudioDevice>(_engine->Clock()));
     _soundInstalled = false;
     _input.reset();
     _engine = nullptr;
@@ -103,7 +111,8 @@ std::string SdlBackend::RendererName() const {
 }
 
 double SdlBackend::Seconds() const {
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 void SdlBackend::SleepSeconds(double seconds) const {

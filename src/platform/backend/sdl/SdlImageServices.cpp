@@ -1,11 +1,11 @@
 #include "platform/backend/sdl/SdlImageServices.h"
 
 #include "platform/Error.h"
+#include "platform/PngHeader.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-
 #include <cstring>
 #include <memory>
 
@@ -28,8 +28,10 @@ Image ToImage(SDL_Surface* source) {
     SDL_LockSurface(converted.get());
     const auto* rows = static_cast<const std::uint8_t*>(converted->pixels);
     for (int y = 0; y < image.height; ++y)
-        std::memcpy(image.rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 4,
-                    rows + static_cast<std::ptrdiff_t>(y) * converted->pitch, static_cast<std::size_t>(image.width) * 4);
+        std::memcpy(image.rgba.data() +
+                        static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 4,
+                    rows + static_cast<std::ptrdiff_t>(y) * converted->pitch,
+                    static_cast<std::size_t>(image.width) * 4);
     SDL_UnlockSurface(converted.get());
     return image;
 }
@@ -45,7 +47,9 @@ struct StringWriter {
         ops->size = [](SDL_RWops* self) -> Sint64 { return static_cast<Sint64>(Text(self).size()); };
         ops->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
             const Sint64 size = static_cast<Sint64>(Text(self).size());
-            Sint64 at = whence == RW_SEEK_SET ? offset : whence == RW_SEEK_CUR ? Position(self) + offset : size + offset;
+            Sint64 at = whence == RW_SEEK_SET   ? offset
+                        : whence == RW_SEEK_CUR ? Position(self) + offset
+                                                : size + offset;
             if (at < 0) return SDL_SetError("seek before the start");
             SetPosition(self, at);
             return at;
@@ -66,8 +70,12 @@ struct StringWriter {
         };
         return ops;
     }
-    static std::string& Text(SDL_RWops* self) { return *static_cast<std::string*>(self->hidden.unknown.data1); }
-    static Sint64 Position(SDL_RWops* self) { return static_cast<Sint64>(reinterpret_cast<std::intptr_t>(self->hidden.unknown.data2)); }
+    static std::string& Text(SDL_RWops* self) {
+        return *static_cast<std::string*>(self->hidden.unknown.data1);
+    }
+    static Sint64 Position(SDL_RWops* self) {
+        return static_cast<Sint64>(reinterpret_cast<std::intptr_t>(self->hidden.unknown.data2));
+    }
     static void SetPosition(SDL_RWops* self, Sint64 at) {
         self->hidden.unknown.data2 = reinterpret_cast<void*>(static_cast<std::intptr_t>(at));
     }
@@ -89,6 +97,9 @@ SdlImageServices::~SdlImageServices() {
 }
 
 Image SdlImageServices::DecodePng(std::string_view bytes) {
+    // SDL_image would decode any format it knows whatever the type named, and allocate whatever size the file
+    // claims: both are settled from the header first.
+    CheckPngBeforeDecoding(bytes);
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!source) throw Error(std::string("Could not read the picture: ") + SDL_GetError());
     Surface surface(IMG_LoadTyped_RW(source, 1, "PNG"));
@@ -98,8 +109,9 @@ Image SdlImageServices::DecodePng(std::string_view bytes) {
 
 std::string SdlImageServices::EncodePng(const Image& image) {
     if (image.Empty()) throw Error("An empty picture cannot be written as PNG");
-    Surface surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width, image.height,
-                                                       32, image.width * 4, SDL_PIXELFORMAT_RGBA32));
+    Surface surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()),
+                                                       image.width, image.height, 32, image.width * 4,
+                                                       SDL_PIXELFORMAT_RGBA32));
     if (!surface) throw Error(std::string("Could not wrap the picture: ") + SDL_GetError());
     std::string png;
     SDL_RWops* target = StringWriter::Open(png);
