@@ -17,6 +17,12 @@ Painter::Painter(Canvas& canvas, const glm::mat4& worldToClip, glm::vec2 viewpor
 
 void Painter::SetTransform(const glm::mat4& localToWorld) { _localToClip = _worldToClip * localToWorld; }
 
+void Painter::BeginPart(std::uint64_t id) {
+    if (!_canvas.WantsParts()) return;
+    Flush();
+    _canvas.BeginPart(id);
+}
+
 void Painter::Use(const Texture* texture, BlendMode blend) {
     if (texture == _texture && blend == _blend) return;
     Flush();

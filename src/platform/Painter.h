@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace platform {
@@ -32,6 +33,8 @@ public:
 
     // The object whose local plane the next triangles lie in.
     void SetTransform(const glm::mat4& localToWorld);
+    // The next triangles are a new part of the frame (see Canvas::WantsParts).
+    void BeginPart(std::uint64_t id);
     // What the next triangles are drawn with; the texture must have its pixels.
     void Use(const Texture* texture, BlendMode blend = BlendMode::Alpha);
 

@@ -17,6 +17,13 @@
 namespace platform {
 
 namespace {
+// Parts of the frame besides the renderers and effects (which go by their addresses); the background
+// comes first, before any part begins.
+constexpr std::uint64_t UiPart = 1;
+constexpr std::uint64_t BarsPart = 2;
+
+std::uint64_t PartOf(const void* drawn) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(drawn)); }
+
 void FillRectangle(Canvas& canvas, glm::vec2 origin, glm::vec2 size, glm::vec4 color) {
     const CanvasVertex corners[4] = {{origin, color}, {origin + glm::vec2(size.x, 0), color}, {origin + size, color},
                                      {origin + glm::vec2(0, size.y), color}};
@@ -86,10 +93,12 @@ void SceneDrawer::Draw(Engine& engine, Canvas& canvas) {
 
     if (const Camera* camera = Camera::Main()) DrawThrough(*camera, engine, canvas, origin, size);
     // The screen-space UI goes over the world.
+    canvas.BeginPart(UiPart);
     UiSystem::Draw(engine, canvas, origin, size);
 
     // The bars go on last, over whatever reached past the screen's edges.
     if (!bars) return;
+    canvas.BeginPart(BarsPart);
     const glm::vec4 black(0, 0, 0, 1);
     if (origin.y >= 0.5f) {
         FillRectangle(canvas, {0, 0}, {canvasSize.x, origin.y}, black);
@@ -105,6 +114,7 @@ void SceneDrawer::DrawThrough(const Camera& camera, Engine& engine, Canvas& canv
     DrawContext context{engine.Graphics(), camera};
     Painter painter(canvas, camera.ProjectionMatrix() * camera.ViewMatrix(), origin, size);
     for (const DrawItem& item : _items) {
+        painter.BeginPart(item.renderer ? PartOf(item.renderer) : PartOf(item.effect));
         if (item.renderer) {
             painter.SetTransform(item.renderer->Transform().LocalToWorld());
             item.renderer->Draw(painter, context);

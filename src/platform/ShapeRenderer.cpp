@@ -130,7 +130,9 @@ void ShapeRenderer::Draw(Painter& painter, DrawContext& context) {
 
     // A baked pattern carries its shading and is drawn as it is; a plain colour is shaded corner by corner.
     const glm::vec4 base = surface ? glm::vec4(1.f) : SurfaceColor(*material, glm::vec2(0.f));
-    painter.Use(surface, surface && _surfaceOpaque ? BlendMode::Opaque : BlendMode::Alpha);
+    // What has no transparency replaces what is below: the same pixels, and the software renderer draws
+    // it faster than a blend.
+    painter.Use(surface, (surface ? _surfaceOpaque : base.a >= 1.f) ? BlendMode::Opaque : BlendMode::Alpha);
     auto corner = [&](glm::vec2 point) {
         const float shade = surface ? 1.f : glm::mix(look.bottomShade, look.topShade, (point.y - _min.y) / extent.y);
         return LocalVertex{point, glm::vec4(glm::vec3(base) * shade, base.a), {(point.x - _min.x) / extent.x, (_max.y - point.y) / extent.y}};
@@ -161,6 +163,7 @@ void ShapeRenderer::Draw(Painter& painter, DrawContext& context) {
     if (width > 0) {
         _scratch.clear();
         StrokeInside(_outline, width, _scratch);
+        painter.Use(nullptr, look.outlineColor.a >= 1.f ? BlendMode::Opaque : BlendMode::Alpha);
         const LocalVertex line{{}, look.outlineColor};
         for (std::size_t i = 0; i + 2 < _scratch.size(); i += 3) {
             LocalVertex a = line, b = line, c = line;

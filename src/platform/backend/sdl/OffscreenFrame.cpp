@@ -22,7 +22,7 @@ OffscreenFrame::OffscreenFrame(glm::ivec2 size) : _size(glm::max(size, glm::ivec
         SDL_FreeSurface(_surface);
         throw Error("Could not start the software renderer: " + problem);
     }
-    _canvas = std::make_unique<SdlCanvas>(_renderer);
+    _canvas = std::make_unique<SdlCanvas>(_renderer, true);
 }
 
 OffscreenFrame::~OffscreenFrame() {
@@ -33,7 +33,13 @@ OffscreenFrame::~OffscreenFrame() {
 
 Image OffscreenFrame::Render(Engine& engine) {
     UseSdlImageServices(engine);
-    _drawer.Draw(engine, *_canvas);
+    if (_reuse) {
+        _recorder.Begin(*_canvas);
+        _drawer.Draw(engine, _recorder);
+        _recorder.Finish();
+    } else {
+        _drawer.Draw(engine, *_canvas);
+    }
     SDL_RenderPresent(_renderer);
     Image image(_size.x, _size.y);
     SDL_LockSurface(_surface);
@@ -43,6 +49,11 @@ Image OffscreenFrame::Render(Engine& engine) {
                     rows + static_cast<std::ptrdiff_t>(y) * _surface->pitch, static_cast<std::size_t>(_size.x) * 4);
     SDL_UnlockSurface(_surface);
     return image;
+}
+
+void OffscreenFrame::SetReuse(bool reuse) {
+    _reuse = reuse;
+    _recorder.Forget();
 }
 
 void UseSdlImageServices(Engine& engine) {

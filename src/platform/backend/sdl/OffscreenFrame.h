@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FrameRecorder.h"
 #include "platform/SceneDrawer.h"
 #include "platform/Texture.h"
 
@@ -17,7 +18,8 @@ class Engine;
 class SdlCanvas;
 
 // Draws the scene into memory with SDL's software renderer: the same drawing as the window, with no
-// display needed (headless runs, tests, the icon tool).
+// display needed (headless runs, tests, the icon tool). The pixels stay from one frame to the next, and a
+// frame draws again only around what changed since the one before (see FrameRecorder).
 class OffscreenFrame {
 public:
     explicit OffscreenFrame(glm::ivec2 size = {1280, 720});
@@ -30,6 +32,10 @@ public:
     // engine when it has none) and returns the pixels.
     Image Render(Engine& engine);
     const SceneDrawer::Stats& LastFrame() const { return _drawer.LastFrame(); }
+    // Off: every frame is drawn whole.
+    void SetReuse(bool reuse);
+    // What the last frame drew again, when reusing.
+    const FrameRecorder& Recorder() const { return _recorder; }
 
 private:
     glm::ivec2 _size;
@@ -37,6 +43,8 @@ private:
     SDL_Renderer* _renderer = nullptr;
     std::unique_ptr<SdlCanvas> _canvas;
     SceneDrawer _drawer;
+    FrameRecorder _recorder;
+    bool _reuse = true;
 };
 
 // Gives the engine's graphics SDL's PNG and font services, unless it has services already.

@@ -12,6 +12,24 @@
 
 namespace platform {
 
+namespace {
+// After these the window's picture has to be drawn again, changed or not.
+bool LosesPicture(const SDL_Event& event) {
+    if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) return true;
+    if (event.type != SDL_WINDOWEVENT) return false;
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED: return true;
+    default: return false;
+    }
+}
+} // namespace
+
 SdlBackend::SdlBackend(const std::string& title, int width, int height, bool headless) : _headless(headless) {
     if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     // The mouse never poses as a touch; the mouse events SDL makes from touches are told apart by SdlInput.
@@ -92,16 +110,21 @@ bool SdlBackend::PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) running = false;
+        if (LosesPicture(event)) _redrawAll = true;
         if (_input) _input->Handle(event);
     }
     if (_input) _input->BeginFrame();
     return running;
 }
 
-void SdlBackend::Present() {
-    if (!_canvas || !_engine) return;
-    _drawer.Draw(*_engine, *_canvas);
+bool SdlBackend::Present() {
+    if (!_canvas || !_engine) return false;
+    _recorder.Begin(*_canvas);
+    _drawer.Draw(*_engine, _recorder);
+    if (_recorder.Finish(_redrawAll) == FrameRecorder::Outcome::Unchanged) return false;
+    _redrawAll = false;
     SDL_RenderPresent(_renderer);
+    return true;
 }
 
 std::string SdlBackend::RendererName() const {

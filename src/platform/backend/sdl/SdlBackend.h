@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FrameRecorder.h"
 #include "platform/SceneDrawer.h"
 
 #include <memory>
@@ -34,8 +35,10 @@ public:
     // Handles pending window events and readies the input for the next frame; false once the player
     // closed the window.
     bool PumpEvents();
-    // Draws the attached engine's scene into the window and shows it.
-    void Present();
+    // Draws the attached engine's scene into the window and shows it, unless the picture is the one the
+    // window shows already: then nothing is drawn or shown, and a still scene costs next to nothing. True
+    // when a new picture was shown.
+    bool Present();
     const SceneDrawer::Stats& LastFrame() const { return _drawer.LastFrame(); }
 
     // Seconds since an arbitrary start, from a monotonic clock.
@@ -58,6 +61,8 @@ private:
     Engine* _engine = nullptr;
     bool _headless;
     bool _soundInstalled = false; // the attached engine plays through SDL's audio
+    FrameRecorder _recorder;
+    bool _redrawAll = true; // the window lost its picture (exposed, resized) or never had one
 };
 
 } // namespace platform

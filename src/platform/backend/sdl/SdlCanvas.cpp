@@ -14,6 +14,10 @@ constexpr std::uint64_t UnusedFrames = 120;
 
 Uint8 Channel(float value) { return static_cast<Uint8>(std::lround(std::clamp(value, 0.f, 1.f) * 255.f)); }
 
+SDL_Rect SdlRect(const PixelRect& rect) {
+    return {rect.min.x, rect.min.y, std::max(rect.max.x - rect.min.x, 0), std::max(rect.max.y - rect.min.y, 0)};
+}
+
 SDL_BlendMode SdlBlend(BlendMode blend) {
     switch (blend) {
     case BlendMode::Additive: return SDL_BLENDMODE_ADD;
@@ -24,11 +28,12 @@ SDL_BlendMode SdlBlend(BlendMode blend) {
 }
 } // namespace
 
-SdlCanvas::SdlCanvas(SDL_Renderer* renderer) : _renderer(renderer) {
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, bool keepsPixels) : _renderer(renderer), _keepsPixels(keepsPixels) {
     if (!_renderer) throw Error("A canvas needs a renderer");
 }
 
 SdlCanvas::~SdlCanvas() {
+    if (_layer) SDL_DestroyTexture(_layer);
     for (auto& [texture, copy] : _textures) SDL_DestroyTexture(copy.texture);
 }
 
@@ -50,6 +55,38 @@ void SdlCanvas::Clear(glm::vec4 color) {
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a));
     SDL_RenderClear(_renderer);
+}
+
+void SdlCanvas::SetClip(const PixelRect& rect) {
+    const SDL_Rect clip = SdlRect(rect);
+    SDL_RenderSetClipRect(_renderer, &clip);
+}
+
+void SdlCanvas::ResetClip() { SDL_RenderSetClipRect(_renderer, nullptr); }
+
+void SdlCanvas::BeginLayer() {
+    const glm::ivec2 size = Size();
+    int width = 0, height = 0;
+    if (_layer && (SDL_QueryTexture(_layer, nullptr, nullptr, &width, &height) != 0 || width != size.x || height != size.y)) {
+        SDL_DestroyTexture(_layer);
+        _layer = nullptr;
+    }
+    if (!_layer) {
+        _layer = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, size.x, size.y);
+        if (!_layer)
+            throw Error("Could not make a layer of " + std::to_string(size.x) + " x " + std::to_string(size.y) + ": " + SDL_GetError());
+        // Copied back as it is, pixel for pixel.
+        SDL_SetTextureBlendMode(_layer, SDL_BLENDMODE_NONE);
+    }
+    SDL_SetRenderTarget(_renderer, _layer);
+}
+
+void SdlCanvas::EndLayer() { SDL_SetRenderTarget(_renderer, nullptr); }
+
+void SdlCanvas::CopyLayer(const PixelRect& rect) {
+    if (!_layer) return;
+    const SDL_Rect area = SdlRect(rect);
+    SDL_RenderCopy(_renderer, _layer, &area, &area);
 }
 
 SDL_Texture* SdlCanvas::CopyOf(const Texture& texture) {

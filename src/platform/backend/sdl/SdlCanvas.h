@@ -15,8 +15,10 @@ namespace platform {
 // not drawn for a while are let go.
 class SdlCanvas : public Canvas {
 public:
-    // The renderer stays the caller's and must outlive the canvas.
-    explicit SdlCanvas(SDL_Renderer* renderer);
+    // The renderer stays the caller's and must outlive the canvas. `keepsPixels`: what is drawn stays
+    // there from frame to frame (a renderer drawing into memory), unlike a window's once shown; such a
+    // canvas also keeps a layer.
+    explicit SdlCanvas(SDL_Renderer* renderer, bool keepsPixels = false);
     ~SdlCanvas() override;
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
@@ -24,6 +26,13 @@ public:
     glm::ivec2 Size() const override;
     void Clear(glm::vec4 color) override;
     void DrawTriangles(std::span<const CanvasVertex> vertices, const Texture* texture, BlendMode blend) override;
+    bool KeepsPixels() const override { return _keepsPixels; }
+    void SetClip(const PixelRect& rect) override;
+    void ResetClip() override;
+    bool HasLayer() const override { return _keepsPixels; }
+    void BeginLayer() override;
+    void EndLayer() override;
+    void CopyLayer(const PixelRect& rect) override;
 
     std::size_t CachedTextureCount() const { return _textures.size(); }
 
@@ -41,6 +50,8 @@ private:
     std::unordered_map<const Texture*, Copy> _textures;
     std::vector<SDL_Vertex> _vertices;
     std::uint64_t _frame = 0;
+    bool _keepsPixels;
+    SDL_Texture* _layer = nullptr;
 };
 
 } // namespace platform
