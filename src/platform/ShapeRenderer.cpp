@@ -140,8 +140,8 @@ void ShapeRenderer::Draw(Painter& painter, DrawContext& context) {
     for (std::size_t i = 0; i + 2 < _triangles.size(); i += 3)
         painter.Triangle(corner(_triangles[i]), corner(_triangles[i + 1]), corner(_triangles[i + 2]));
 
-    painter.Use(nullptr);
     if (look.highlight > 0) {
+        painter.Use(nullptr);
         const float bottom = _min.y + look.highlightBand.x * extent.y;
         const float top = _min.y + look.highlightBand.y * extent.y;
         const float peak = glm::mix(bottom, top, HighlightPeak);
