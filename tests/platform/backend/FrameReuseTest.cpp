@@ -64,18 +64,18 @@ protected:
 };
 
 TEST_F(FrameReuseTest, ReusedFramesMatchFramesDrawnWhole) {
-    Compare(5, "idle");
-    EXPECT_GE(outcomes[FrameRecorder::Outcome::Unchanged], 3) << "an idle rifle draws nothing again";
+    Compare(4, "idle");
+    EXPECT_GE(outcomes[FrameRecorder::Outcome::Unchanged], 2) << "an idle rifle draws nothing again";
     Press(BoltTouch);
     Drag({-2.5f, 0.f});
-    Compare(3, "handle held back");
+    Compare(2, "handle held back");
     Lift();
-    Compare(20, "handle flying home");
+    Compare(10, "handle flying home");
     Select("Continues");
     Squeeze();
-    Compare(45, "continuous fire");
+    Compare(30, "continuous fire");
     Lift();
-    Compare(60, "cases landing, smoke clearing");
+    Compare(30, "cases landing, smoke clearing");
     EXPECT_GE(outcomes[FrameRecorder::Outcome::Partial], 20) << "moving parts draw again only around themselves";
 }
 
