@@ -111,7 +111,7 @@ FrameRecorder::Outcome FrameRecorder::Finish(bool redrawAll) {
         whole = false;
     } else {
         _rects.clear();
-        _leading = 0;
+        _leading = 0; // nothing can be told about what stayed
     }
     _havePrevious = true;
     // The layer holds the first parts as they were: still right while they are unchanged.
