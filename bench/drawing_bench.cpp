@@ -75,6 +75,7 @@ private:
 void DrawFrameOffscreen(benchmark::State& state) {
     Scene scene;
     platform::OffscreenFrame frame({1280, 720});
+    frame.SetReuse(false); // the scene stands still: drawn whole, as if all of it had changed
     frame.Render(*scene.engine); // patterns baked and textures copied once, as after the first frame
     for (auto _ : state) benchmark::DoNotOptimize(frame.Render(*scene.engine));
     state.counters["triangles"] = static_cast<double>(frame.LastFrame().triangles);
