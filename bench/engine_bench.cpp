@@ -1,5 +1,6 @@
-// The engine core's own costs: a frame of many updating objects, routine bookkeeping, and building a
-// small object template.
+// The engine core's own costs: a frame of many updating objects, routine bookkeeping, destroying many
+// siblings one by one, and building object templates (a small one and the real rifle).
+#include "app/GameSetup.h"
 #include "platform/Component.h"
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
@@ -139,5 +140,46 @@ void BM_InstantiateSmallTemplate(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_InstantiateSmallTemplate)->Unit(benchmark::kMicrosecond);
+
+// Creates N siblings under one parent, each with a component, then destroys them one at a time between
+// frames, first to last, as a range or builder clears what it made.
+void BM_DestroySiblingsOneByOne(benchmark::State& state) {
+    BenchEngine bench;
+    Engine& engine = *bench.engine;
+    const auto count = static_cast<std::size_t>(state.range(0));
+    SceneObject& parent = engine.CreateObject("Parent");
+    std::vector<SceneObject*> siblings(count);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (auto& sibling : siblings) {
+            sibling = &engine.CreateObject("Sibling", &parent);
+            sibling->AddComponent<Part>();
+        }
+        state.ResumeTiming();
+        for (SceneObject* sibling : siblings) engine.Destroy(*sibling);
+        if (parent.ChildCount() != 0) state.SkipWithError("siblings were left behind");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_DestroySiblingsOneByOne)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Builds the real rifle (74 objects with their components and references) and destroys it again.
+void BM_InstantiateRifleTemplate(benchmark::State& state) {
+    platform::TemporaryFolder data{"armory-forge-bench"};
+    platform::EngineOptions options;
+    options.dataFolder = data.Path();
+    options.fixedFrameTime = 1.f / 45.f;
+    options.echoLog = false;
+    Engine engine(options);
+    RegisterGame(engine);
+    engine.Step();
+    for (auto _ : state) {
+        SceneObject& built = engine.Instantiate("guns/Ak47.json");
+        benchmark::DoNotOptimize(&built);
+        engine.Destroy(built);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_InstantiateRifleTemplate)->Unit(benchmark::kMicrosecond);
 
 } // namespace
