@@ -81,8 +81,10 @@ private:
     bool _enabledActive = false; // OnEnable has run without a matching OnDisable
     bool _started = false;
     bool _destroyed = false;
+    std::uint8_t _frameHooks = NoFrameHook; // the hooks its type overrides, ticked each frame
     int _routineCount = 0;
-    std::size_t _engineIndex = 0;
+    std::size_t _updateSlot = 0; // where the engine's tick lists hold it
+    std::size_t _lateUpdateSlot = 0;
 };
 
 } // namespace platform

@@ -129,15 +129,26 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunUpdates(bool late) {
-    const std::size_t count = _components.size();
+    if (_tickGaps) CloseTickGaps();
+    // Components added by these updates wait for their Start; destroyed ones leave their slot null.
+    const std::vector<Component*>& ticked = late ? _lateUpdating : _updating;
+    const std::size_t count = ticked.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* component = _components[i];
+        Component* component = ticked[i];
         if (!component || !component->_started || !component->_enabledActive || component->IsDestroyed()) continue;
         if (late)
             Lifecycle::LateUpdate(*component);
         else
             Lifecycle::Update(*component);
     }
+}
+
+void Engine::CloseTickGaps() {
+    std::erase(_updating, nullptr);
+    for (std::size_t i = 0; i < _updating.size(); ++i) _updating[i]->_updateSlot = i;
+    std::erase(_lateUpdating, nullptr);
+    for (std::size_t i = 0; i < _lateUpdating.size(); ++i) _lateUpdating[i]->_lateUpdateSlot = i;
+    _tickGaps = false;
 }
 
 SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
@@ -149,7 +160,7 @@ SceneObject& Engine::CreateObjectIn(Scene& scene, std::string name, SceneObject*
     SceneObject& created = *object;
     if (parent) {
         created._parent = parent;
-        parent->_children.push_back(std::move(object));
+        parent->_children.Add(std::move(object));
     } else {
         scene.AddRoot(std::move(object));
     }
@@ -177,14 +188,28 @@ void Engine::FinishConstruction(SceneObject& root) {
 }
 
 void Engine::Register(Component& component) {
-    component._engineIndex = _components.size();
-    _components.push_back(&component);
+    if (component._frameHooks & UpdateHook) {
+        component._updateSlot = _updating.size();
+        _updating.push_back(&component);
+    }
+    if (component._frameHooks & LateUpdateHook) {
+        component._lateUpdateSlot = _lateUpdating.size();
+        _lateUpdating.push_back(&component);
+    }
 }
 
 void Engine::Unregister(Component& component) {
-    if (component._engineIndex < _components.size() && _components[component._engineIndex] == &component)
-        _components[component._engineIndex] = nullptr;
-    _componentsNeedCompacting = true;
+    // A gap costs nothing now; the lists close their gaps in one pass before the next updates.
+    if (component._frameHooks & UpdateHook && component._updateSlot < _updating.size() &&
+        _updating[component._updateSlot] == &component) {
+        _updating[component._updateSlot] = nullptr;
+        _tickGaps = true;
+    }
+    if (component._frameHooks & LateUpdateHook && component._lateUpdateSlot < _lateUpdating.size() &&
+        _lateUpdating[component._lateUpdateSlot] == &component) {
+        _lateUpdating[component._lateUpdateSlot] = nullptr;
+        _tickGaps = true;
+    }
 }
 
 const std::string* Engine::TypeNameOf(std::type_index type) {
@@ -202,7 +227,7 @@ void Engine::Destroy(SceneObject& object) {
         SceneObject* next = stack.back();
         stack.pop_back();
         next->_destroyed = true;
-        for (auto& child : next->_children) stack.push_back(child.get());
+        for (SceneObject* child : next->_children.Walk()) stack.push_back(child);
     }
     _destroyedObjects.emplace_back(&object);
     if (!_inFrame && _gameCodeRunning == 0) ProcessDestroyed();
@@ -218,7 +243,7 @@ void Engine::Destroy(Component& component) {
 void Engine::DestroyNow(SceneObject& object) {
     // Children end before their parents, components in reverse order of addition.
     std::vector<Ref<SceneObject>> children;
-    for (auto& child : object._children) children.emplace_back(child.get());
+    for (SceneObject* child : object._children.Walk()) children.emplace_back(child);
     for (auto it = children.rbegin(); it != children.rend(); ++it)
         if (*it) DestroyNow(**it);
     object._destroyed = true;
@@ -254,11 +279,6 @@ void Engine::ProcessDestroyed() {
     }
     if (!_destroyedComponents.empty() || !_destroyedObjects.empty())
         _log.Error("Destruction keeps destroying more objects; the rest waits for the next frame");
-    if (_componentsNeedCompacting) {
-        std::erase(_components, nullptr);
-        for (std::size_t i = 0; i < _components.size(); ++i) _components[i]->_engineIndex = i;
-        _componentsNeedCompacting = false;
-    }
 }
 
 void Engine::DontDestroyOnLoad(SceneObject& object) {

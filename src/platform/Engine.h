@@ -148,6 +148,7 @@ private:
     void DestroyNow(SceneObject& object);
     void RunStarts();
     void RunUpdates(bool late);
+    void CloseTickGaps();
 
     EngineOptions _options;
     platform::Clock _clock;
@@ -169,13 +170,16 @@ private:
     EventJournal _journal{*this};
     glm::ivec2 _screenSize{1280, 720};
 
-    std::vector<Component*> _components; // every live component, in creation order
+    // The live components whose types have an Update or a LateUpdate, in the order they were added. A
+    // destroyed one leaves a null gap, closed before the next updates run.
+    std::vector<Component*> _updating;
+    std::vector<Component*> _lateUpdating;
     std::vector<Ref<Component>> _pendingStart;
     std::vector<Ref<SceneObject>> _destroyedObjects;
     std::vector<Ref<Component>> _destroyedComponents;
     std::vector<std::function<void()>> _atEnd;
     std::unordered_map<std::type_index, std::string> _cppTypeNames; // for components added from code only
-    bool _componentsNeedCompacting = false;
+    bool _tickGaps = false;
     bool _inFrame = false;
     bool _ending = false;
     int _gameCodeRunning = 0; // hooks and routines on the stack: what they destroy waits for a frame's end

@@ -70,7 +70,7 @@ void Lifecycle::Activate(SceneObject& object) {
         Enable(*component);
     }
     std::vector<Ref<SceneObject>> children;
-    for (const auto& child : object._children) children.emplace_back(child.get());
+    for (SceneObject* child : object._children.Walk()) children.emplace_back(child);
     for (const auto& ref : children)
         if (SceneObject* child = ref.Get(); child && child->ActiveInHierarchy()) Activate(*child);
 }
@@ -85,7 +85,7 @@ void Lifecycle::Deactivate(SceneObject& object) {
         Disable(*component);
     }
     std::vector<Ref<SceneObject>> children;
-    for (const auto& child : object._children) children.emplace_back(child.get());
+    for (SceneObject* child : object._children.Walk()) children.emplace_back(child);
     for (const auto& ref : children)
         if (SceneObject* child = ref.Get(); child && child->ActiveSelf()) Deactivate(*child);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ObjectList.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,8 +23,9 @@ public:
     ~Scene();
 
     const std::string& Name() const { return _name; }
-    std::vector<SceneObject*> Roots() const;
-    std::size_t RootCount() const { return _roots.size(); }
+    // The roots in order, without a copy (as SceneObject::Children).
+    ObjectList::View Roots() const { return _roots.Walk(); }
+    std::size_t RootCount() const { return _roots.Count(); }
     SceneObject* FindRoot(std::string_view name) const;
 
 private:
@@ -34,7 +37,7 @@ private:
     std::unique_ptr<SceneObject> TakeRoot(SceneObject& object);
 
     std::string _name;
-    std::vector<std::unique_ptr<SceneObject>> _roots;
+    ObjectList _roots;
 };
 
 } // namespace platform

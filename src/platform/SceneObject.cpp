@@ -15,7 +15,7 @@ SceneObject::SceneObject(platform::Engine& engine, platform::Scene& scene, std::
 
 SceneObject::~SceneObject() {
     // Children go first, then components, so that nothing below outlives what it belongs to.
-    _children.clear();
+    _children.Clear();
     for (auto& component : _components) _engine.Unregister(*component);
     _components.clear();
 }
@@ -55,17 +55,28 @@ SceneObject& SceneObject::Root() {
     return *root;
 }
 
-std::vector<SceneObject*> SceneObject::Children() const {
-    std::vector<SceneObject*> children;
-    children.reserve(_children.size());
-    for (const auto& child : _children) children.push_back(child.get());
-    return children;
-}
-
 bool SceneObject::IsDescendantOf(const SceneObject& ancestor) const {
     for (const SceneObject* object = _parent; object; object = object->_parent)
         if (object == &ancestor) return true;
     return false;
+}
+
+bool SceneObject::ComesBefore(const SceneObject& other) const {
+    if (this == &other || IsDescendantOf(other)) return false;
+    if (other.IsDescendantOf(*this)) return true;
+    // Below their nearest common ancestor (or among the roots), the two sides are siblings in one list,
+    // ordered by their slots there.
+    auto ancestors = [](const SceneObject& object) {
+        std::vector<const SceneObject*> chain;
+        for (const SceneObject* at = &object; at; at = at->_parent) chain.push_back(at);
+        return chain;
+    };
+    const std::vector<const SceneObject*> mine = ancestors(*this);
+    const std::vector<const SceneObject*> theirs = ancestors(other);
+    auto a = mine.rbegin();
+    auto b = theirs.rbegin();
+    while (*a == *b) ++a, ++b;
+    return (*a)->_slot < (*b)->_slot;
 }
 
 void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
@@ -83,7 +94,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     std::unique_ptr<SceneObject> self = _parent ? _parent->DetachChild(*this) : scene.TakeRoot(*this);
     _parent = parent;
     if (parent) {
-        parent->_children.push_back(std::move(self));
+        parent->_children.Add(std::move(self));
     } else {
         scene.AddRoot(std::move(self));
     }
@@ -106,11 +117,8 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
 }
 
 std::unique_ptr<SceneObject> SceneObject::DetachChild(SceneObject& child) {
-    auto found = std::find_if(_children.begin(), _children.end(), [&](const auto& owned) { return owned.get() == &child; });
-    if (found == _children.end()) return nullptr;
-    std::unique_ptr<SceneObject> detached = std::move(*found);
-    _children.erase(found);
-    detached->_parent = nullptr;
+    std::unique_ptr<SceneObject> detached = _children.Take(child);
+    if (detached) detached->_parent = nullptr;
     return detached;
 }
 
@@ -131,9 +139,9 @@ SceneObject* SceneObject::Find(std::string_view relativePath) {
         if (segment == "..") {
             next = current->_parent;
         } else {
-            for (const auto& child : current->_children)
+            for (SceneObject* child : current->_children.Walk())
                 if (child->_name == segment && !child->_destroyed) {
-                    next = child.get();
+                    next = child;
                     break;
                 }
         }
@@ -144,7 +152,7 @@ SceneObject* SceneObject::Find(std::string_view relativePath) {
 
 SceneObject* SceneObject::FindInChildren(std::string_view name) {
     if (_name == name && !_destroyed) return this;
-    for (const auto& child : _children)
+    for (SceneObject* child : _children.Walk())
         if (SceneObject* found = child->FindInChildren(name)) return found;
     return nullptr;
 }
@@ -157,10 +165,11 @@ Component* SceneObject::GetComponentByTypeName(std::string_view typeName) const 
     return nullptr;
 }
 
-void SceneObject::Attach(std::unique_ptr<Component> component, std::type_index type) {
+void SceneObject::Attach(std::unique_ptr<Component> component, std::type_index type, std::uint8_t frameHooks) {
     Component& attached = *component;
     attached._object = this;
     attached._typeName = _engine.TypeNameOf(type);
+    attached._frameHooks = frameHooks;
     _components.push_back(std::move(component));
     _engine.Register(attached);
     Lifecycle::Attached(attached);

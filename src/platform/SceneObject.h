@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/FrameHooks.h"
 #include "platform/Object.h"
+#include "platform/ObjectList.h"
 #include "platform/Transform.h"
 
 #include <memory>
@@ -44,13 +46,18 @@ public:
 
     SceneObject* Parent() const { return _parent; }
     SceneObject& Root();
-    std::size_t ChildCount() const { return _children.size(); }
-    SceneObject& Child(std::size_t index) const { return *_children.at(index); }
-    std::vector<SceneObject*> Children() const;
+    std::size_t ChildCount() const { return _children.Count(); }
+    SceneObject& Child(std::size_t index) const { return _children.At(index); }
+    // The children in order, without a copy; children destroyed during the walk are skipped, children
+    // added during it are not visited.
+    ObjectList::View Children() const { return _children.Walk(); }
     // Moves this object under `parent` (or to the scene's roots when null). With `worldPositionStays`
     // the object keeps its place in the world; otherwise it keeps its local values.
     void SetParent(SceneObject* parent, bool worldPositionStays = true);
     bool IsDescendantOf(const SceneObject& ancestor) const;
+    // Whether a depth-first walk of the scene (parents before children, siblings in order) reaches this
+    // object before `other`. Objects of different scenes are in no order.
+    bool ComesBefore(const SceneObject& other) const;
 
     // Names of this object and its ancestors joined with "/", root first.
     std::string Path() const;
@@ -66,7 +73,7 @@ public:
     T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& added = *component;
-        Attach(std::move(component), typeid(T));
+        Attach(std::move(component), typeid(T), FrameHooksOf<T>());
         return added;
     }
 
@@ -87,7 +94,7 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) {
         if (!includeInactive && !ActiveInHierarchy()) return nullptr;
         if (T* own = GetComponent<T>()) return own;
-        for (auto& child : _children)
+        for (SceneObject* child : _children.Walk())
             if (T* found = child->GetComponentInChildren<T>(includeInactive)) return found;
         return nullptr;
     }
@@ -109,6 +116,7 @@ public:
 private:
     friend class platform::Engine;
     friend class platform::Scene;
+    friend class ObjectList;
     friend class Lifecycle;
     friend class TemplateBuild;
 
@@ -117,10 +125,10 @@ private:
         if (!includeInactive && !ActiveInHierarchy()) return;
         for (const auto& component : _components)
             if (auto* typed = dynamic_cast<T*>(component.get())) found.push_back(typed);
-        for (auto& child : _children) child->template CollectInChildren<T>(found, includeInactive);
+        for (SceneObject* child : _children.Walk()) child->template CollectInChildren<T>(found, includeInactive);
     }
 
-    void Attach(std::unique_ptr<Component> component, std::type_index type);
+    void Attach(std::unique_ptr<Component> component, std::type_index type, std::uint8_t frameHooks);
     std::unique_ptr<SceneObject> DetachChild(SceneObject& child);
     // Objects being built from a template stay out of the lifecycle until the whole tree is ready.
     bool UnderConstruction() const;
@@ -134,8 +142,9 @@ private:
     bool _destroyed = false;
     bool _constructing = false;
     SceneObject* _parent = nullptr;
+    std::size_t _slot = 0; // where this object sits in its parent's children or its scene's roots
     platform::Transform _transform{*this};
-    std::vector<std::unique_ptr<SceneObject>> _children;
+    ObjectList _children;
     std::vector<std::unique_ptr<Component>> _components;
 };
 

@@ -22,6 +22,12 @@ glm::vec2 UiCanvas::Size() const { return glm::vec2(Object().Engine().ScreenSize
 
 void UiCanvas::Awake() { UiSystem::For(Engine()); }
 
+void UiCanvas::OnEnable() { UiSystem::For(Engine()).AddCanvas(*this); }
+
+void UiCanvas::OnDisable() {
+    if (UiSystem* ui = UiSystem::Existing(Engine())) ui->RemoveCanvas(*this);
+}
+
 void UiCanvas::WriteState(nlohmann::json& state) const {
     Component::WriteState(state);
     state["sortingOrder"] = _sortingOrder;

@@ -33,6 +33,8 @@ public:
 
 protected:
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     int _sortingOrder = 0;

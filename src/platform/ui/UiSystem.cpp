@@ -21,17 +21,9 @@ namespace platform {
 namespace {
 std::unique_ptr<UiSystem> current;
 
-// The active canvases at the roots of UI trees, in drawing order.
-std::vector<UiCanvas*> RootCanvases(Engine& engine) {
-    std::vector<UiCanvas*> canvases;
-    engine.ForEachActiveObject([&](SceneObject& object) {
-        if (auto* canvas = object.GetComponent<UiCanvas>(); canvas && canvas->Enabled() && RootCanvasOf(object) == canvas)
-            canvases.push_back(canvas);
-        return true;
-    });
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](UiCanvas* a, UiCanvas* b) { return a->SortingOrder() < b->SortingOrder(); });
-    return canvases;
+std::vector<UiCanvas*> CanvasesOf(Engine& engine) {
+    const UiSystem* ui = UiSystem::Existing(engine);
+    return ui ? ui->RootCanvases() : std::vector<UiCanvas*>{};
 }
 
 struct Visit {
@@ -60,9 +52,11 @@ void Walk(SceneObject& object, float alpha, std::optional<UiRect> clip, const st
 }
 
 void WalkAll(Engine& engine, const std::function<void(const Visit&)>& visit) {
-    for (UiCanvas* canvas : RootCanvases(engine)) Walk(canvas->Object(), 1.f, std::nullopt, visit);
+    for (UiCanvas* canvas : CanvasesOf(engine)) Walk(canvas->Object(), 1.f, std::nullopt, visit);
 }
 } // namespace
+
+UiSystem* UiSystem::Existing(Engine& engine) { return current && &current->_engine == &engine ? current.get() : nullptr; }
 
 UiSystem& UiSystem::For(Engine& engine) {
     if (current && &current->_engine == &engine) return *current;
@@ -97,7 +91,7 @@ Graphic* UiSystem::Raycast(Engine& engine, glm::vec2 screen) {
 }
 
 void UiSystem::RefreshLayout(Engine& engine) {
-    for (UiCanvas* canvas : RootCanvases(engine))
+    for (UiCanvas* canvas : CanvasesOf(engine))
         for (HorizontalLayoutGroup* group : canvas->Object().GetComponentsInChildren<HorizontalLayoutGroup>())
             if (group->Enabled()) group->Apply();
 }
@@ -111,6 +105,36 @@ void UiSystem::Draw(Engine& engine, Canvas& canvas, glm::vec2 origin, glm::vec2 
         visit.graphic.DrawUi(visit.placement, context);
     });
     painter.Flush();
+}
+
+void UiSystem::AddCanvas(UiCanvas& canvas) {
+    for (const Ref<UiCanvas>& known : _canvases)
+        if (known == &canvas) return;
+    _canvases.emplace_back(canvas);
+}
+
+void UiSystem::RemoveCanvas(UiCanvas& canvas) {
+    std::erase_if(_canvases, [&](const Ref<UiCanvas>& known) { return known.IsEmpty() || known == &canvas; });
+}
+
+std::vector<UiCanvas*> UiSystem::RootCanvases() const {
+    std::vector<UiCanvas*> canvases;
+    for (const Ref<UiCanvas>& known : _canvases) {
+        UiCanvas* canvas = known.Get();
+        // Destroyed ones stay enabled until the end of the frame; nested canvases draw with their root.
+        if (canvas && !canvas->IsDestroyed() && canvas->IsActiveAndEnabled() && RootCanvasOf(canvas->Object()) == canvas)
+            canvases.push_back(canvas);
+    }
+    const Scene* active = &_engine.Scenes().ActiveScene();
+    std::stable_sort(canvases.begin(), canvases.end(), [active](UiCanvas* a, UiCanvas* b) {
+        if (a->SortingOrder() != b->SortingOrder()) return a->SortingOrder() < b->SortingOrder();
+        const SceneObject& first = a->Object();
+        const SceneObject& second = b->Object();
+        const bool firstActive = &first.Scene() == active;
+        if (firstActive != (&second.Scene() == active)) return firstActive;
+        return first.ComesBefore(second);
+    });
+    return canvases;
 }
 
 UiSystem::Pointer* UiSystem::Find(int fingerId) {

@@ -18,6 +18,7 @@ class Engine;
 class Graphic;
 class ScrollView;
 class Selectable;
+class UiCanvas;
 struct UiDrawContext;
 
 // The screen-space UI of one engine: lays out the canvases, hands touches to the controls at the start
@@ -29,6 +30,8 @@ class UiSystem {
 public:
     // The engine's UI system, made on first use.
     static UiSystem& For(Engine& engine);
+    // The engine's UI system when it has one.
+    static UiSystem* Existing(Engine& engine);
 
     // The raycast target on top at a screen point (pixels from the bottom-left), or null.
     static Graphic* Raycast(Engine& engine, glm::vec2 screen);
@@ -40,6 +43,14 @@ public:
 
     // The control each finger down works, or null.
     Selectable* PressedBy(int fingerId) const;
+
+    // Canvases join while they are enabled in an active object, so that finding them never walks the
+    // scene. Called by UiCanvas only.
+    void AddCanvas(UiCanvas& canvas);
+    void RemoveCanvas(UiCanvas& canvas);
+    // The canvases at the roots of UI trees that are drawn, lower sorting orders first, then in the order
+    // of the hierarchy (the active scene before the objects that survive scene loads).
+    std::vector<UiCanvas*> RootCanvases() const;
 
     // Distance in screen pixels a finger moves before a press over a scroll view becomes a drag.
     static constexpr float DragThreshold = 10;
@@ -62,6 +73,7 @@ private:
     Pointer* Find(int fingerId);
 
     Engine& _engine;
+    std::vector<Ref<UiCanvas>> _canvases; // in the order they were enabled
     std::vector<Pointer> _pointers;
     EventToken _frameStarted;
 };
