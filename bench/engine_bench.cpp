@@ -177,6 +177,10 @@ void BM_InstantiateRifleTemplate(benchmark::State& state) {
         SceneObject& built = engine.Instantiate("guns/Ak47.json");
         benchmark::DoNotOptimize(&built);
         engine.Destroy(built);
+        // The physics world forgets destroyed bodies when it steps, as it does every frame of the game.
+        state.PauseTiming();
+        engine.Step();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 using namespace platform_test;
 using platform::Ref;
 using platform::SceneObject;
@@ -220,3 +222,117 @@ INSTANTIATE_TEST_SUITE_P(EveryHook, HookErrorTest,
                          });
 
 } // namespace
+
+namespace frame_hooks {
+struct Counts {
+    int updates = 0;
+    int lateUpdates = 0;
+};
+inline Counts counts;
+
+class Quiet : public platform::Component {};
+class Updating : public platform::Component {
+protected:
+    void Update() override { ++counts.updates; }
+};
+class LateOnly : public platform::Component {
+protected:
+    void LateUpdate() override { ++counts.lateUpdates; }
+};
+class InheritsUpdate : public Updating {};
+class PrivateOverride : public platform::Component {
+private:
+    void Update() override { ++counts.updates; }
+};
+class FinalUpdating final : public platform::Component {
+protected:
+    void Update() override { ++counts.updates; }
+};
+} // namespace frame_hooks
+
+TEST(FrameHooksTest, ATypeIsTickedOnlyForTheHooksItOrOneOfItsBasesOverrides) {
+    using namespace frame_hooks;
+    static_assert(platform::FrameHooksOf<Quiet>() == platform::NoFrameHook);
+    static_assert(platform::FrameHooksOf<Updating>() == platform::UpdateHook);
+    static_assert(platform::FrameHooksOf<LateOnly>() == platform::LateUpdateHook);
+    static_assert(platform::FrameHooksOf<InheritsUpdate>() == platform::UpdateHook);
+    static_assert(platform::FrameHooksOf<PrivateOverride>() == platform::UpdateHook);
+    static_assert(platform::FrameHooksOf<FinalUpdating>() ==
+                  (platform::UpdateHook | platform::LateUpdateHook));
+    static_assert(platform::FrameHooksOf<Recorder>() == (platform::UpdateHook | platform::LateUpdateHook));
+}
+
+TEST_F(LifecycleTest, ComponentsAddedAtRunTimeAreTickedForTheHooksTheyHave) {
+    using namespace frame_hooks;
+    counts = {};
+    SceneObject& object = engine->CreateObject("A");
+    object.AddComponent<Quiet>();
+    object.AddComponent<InheritsUpdate>();
+    Step();
+    EXPECT_EQ(counts.updates, 1);
+
+    // Added inside an update: ticked from the frame after its Start, through either hook.
+    Recorder& adder = Recorded("Adder");
+    adder.On("Update", [&](Recorder& self) {
+        self.Object().AddComponent<PrivateOverride>();
+        self.Object().AddComponent<LateOnly>();
+        self.actions.clear();
+    });
+    Step(3);
+    EXPECT_EQ(counts.updates, 1 + 3 + 2);
+    EXPECT_EQ(counts.lateUpdates, 2);
+
+    // A destroyed one leaves its place; the others keep being ticked in order.
+    object.GetComponent<InheritsUpdate>()->Destroy();
+    Step();
+    EXPECT_EQ(counts.updates, 6 + 1);
+    EXPECT_EQ(counts.lateUpdates, 3);
+}
+
+TEST_F(LifecycleTest, ManySiblingsDestroyedOneByOneEachEndOnceAndTheRestKeepTheirOrder) {
+    SceneObject& parent = engine->CreateObject("Parent");
+    constexpr int Count = 300;
+    std::vector<Recorder*> children;
+    for (int i = 0; i < Count; ++i) children.push_back(&Recorded("C" + std::to_string(i), &parent));
+    TakeCalls();
+
+    // Between frames, every other one from the front, then from the back: each goes at once.
+    for (int i = 0; i < Count; i += 2) engine->Destroy(children[static_cast<std::size_t>(i)]->Object());
+    std::vector<std::string> expected;
+    for (int i = 0; i < Count; i += 2)
+        for (const char* hook : {".OnDisable", ".OnDestroy"})
+            expected.push_back("C" + std::to_string(i) + hook);
+    EXPECT_EQ(TakeCalls(), expected);
+    ASSERT_EQ(parent.ChildCount(), static_cast<std::size_t>(Count / 2));
+    for (std::size_t i = 0; i < parent.ChildCount(); ++i)
+        EXPECT_EQ(parent.Child(i).Name(), "C" + std::to_string(2 * i + 1));
+    EXPECT_EQ(parent.Find("C151"), &children[151]->Object());
+    EXPECT_EQ(parent.Find("C150"), nullptr);
+
+    // Destroying while walking the children: the walk goes on over those still there.
+    std::vector<std::string> walked;
+    for (SceneObject* child : parent.Children()) {
+        walked.push_back(child->Name());
+        if (walked.size() % 2 == 1) engine->Destroy(*child);
+        if (walked.size() == 1) engine->Destroy(parent.Child(parent.ChildCount() - 1)); // C299
+    }
+    EXPECT_EQ(walked.size(), static_cast<std::size_t>(Count / 2 - 1));
+    EXPECT_EQ(walked.back(), "C297");
+    ASSERT_EQ(parent.ChildCount(), static_cast<std::size_t>(Count / 4 - 1));
+    EXPECT_EQ(parent.Child(0).Name(), "C3");
+    EXPECT_EQ(parent.Child(parent.ChildCount() - 1).Name(), "C295");
+
+    // Inside a frame, the rest go together at its end, children before parents as always.
+    children[3]->On("Update", [&](Recorder&) {
+        for (SceneObject* child : parent.Children()) child->Destroy();
+        parent.Destroy();
+    });
+    TakeCalls();
+    Step();
+    const std::vector<std::string> ended = TakeCalls();
+    EXPECT_EQ(std::count_if(ended.begin(), ended.end(),
+                            [](const std::string& call) { return call.ends_with(".OnDestroy"); }),
+              Count / 4 - 1);
+    EXPECT_EQ(engine->Find("Parent"), nullptr);
+    EXPECT_EQ(ObjectCount(), 0u);
+}

@@ -1,3 +1,4 @@
+#include "platform/TemplateBuild.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/ColorTags.h"
 #include "platform/ui/Controls.h"
@@ -310,6 +311,58 @@ TEST_F(UiControlTest, ElasticScrollViewSpringsBackAfterAPullPastItsEdge) {
     engine->Input().ReleaseFinger(0);
     Step(20);
     EXPECT_NEAR(content.AnchoredPosition().x, 0.f, 0.5f);
+}
+
+// The canvases the UI draws and hit-tests, named in order.
+std::vector<std::string> DrawnCanvases(Engine& engine) {
+    std::vector<std::string> names;
+    for (UiCanvas* drawn : UiSystem::For(engine).RootCanvases()) names.push_back(drawn->Object().Name());
+    return names;
+}
+
+TEST_F(UiLayoutTest, TheCanvasesFollowActivationDestructionAndSceneLoads) {
+    using Names = std::vector<std::string>;
+    SceneObject& holder = engine->CreateObject("Holder");
+    UiCanvas& late = engine->CreateObject("Late", &holder).AddComponent<UiCanvas>();
+    UiCanvas& front = engine->CreateObject("Front").AddComponent<UiCanvas>();
+    front.SetSortingOrder(5);
+    engine->CreateObject("Nested", &canvas->Object()).AddComponent<UiCanvas>();
+    // Equal sorting orders go in hierarchy order, whatever order they were enabled in.
+    EXPECT_EQ(DrawnCanvases(*engine), (Names{"Canvas", "Late", "Front"}));
+
+    late.SetEnabled(false);
+    holder.SetActive(false);
+    late.SetEnabled(true);
+    EXPECT_EQ(DrawnCanvases(*engine), (Names{"Canvas", "Front"}));
+    holder.SetActive(true);
+    EXPECT_EQ(DrawnCanvases(*engine), (Names{"Canvas", "Late", "Front"}));
+
+    // Under another canvas it draws as part of that one.
+    late.Object().SetParent(&canvas->Object());
+    EXPECT_EQ(DrawnCanvases(*engine), (Names{"Canvas", "Front"}));
+    late.Object().SetParent(nullptr);
+    EXPECT_EQ(DrawnCanvases(*engine), (Names{"Canvas", "Late", "Front"}));
+
+    // Destroyed during a frame, it is gone at once, though it ends with the frame.
+    bool drawnAfterDestroy = true;
+    auto destroyFront = engine->FrameStarted.Subscribe([&] {
+        front.Object().Destroy();
+        drawnAfterDestroy = DrawnCanvases(*engine).size() != 2;
+    });
+    Step();
+    engine->FrameStarted.Unsubscribe(destroyFront);
+    EXPECT_FALSE(drawnAfterDestroy);
+    EXPECT_EQ(DrawnCanvases(*engine), (Names{"Canvas", "Late"}));
+
+    // A scene load ends the canvases of the old scene; one that survives loads draws after the new scene's.
+    engine->DontDestroyOnLoad(canvas->Object());
+    engine->Scenes().Register("WithCanvas", [](TemplateBuild& build) {
+        auto node = nlohmann::json::parse(R"({"name": "Loaded", "components": [{"type": "Canvas"}]})");
+        build.Build(ObjectTemplate{std::make_shared<const nlohmann::json>(std::move(node)), "test.json", ""},
+                    nullptr);
+    });
+    engine->Scenes().LoadScene("WithCanvas");
+    EXPECT_EQ(DrawnCanvases(*engine), (Names{"Loaded", "Canvas"}));
 }
 
 } // namespace
