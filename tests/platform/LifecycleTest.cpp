@@ -289,11 +289,18 @@ TEST_F(LifecycleTest, ComponentsAddedAtRunTimeAreTickedForTheHooksTheyHave) {
     EXPECT_EQ(counts.lateUpdates, 3);
 }
 
+// "C12": built by appending (GCC's release build misreads "C" + text as an overlapping copy).
+std::string Sibling(std::size_t index) {
+    std::string name = "C";
+    name += std::to_string(index);
+    return name;
+}
+
 TEST_F(LifecycleTest, ManySiblingsDestroyedOneByOneEachEndOnceAndTheRestKeepTheirOrder) {
     SceneObject& parent = engine->CreateObject("Parent");
     constexpr int Count = 300;
     std::vector<Recorder*> children;
-    for (int i = 0; i < Count; ++i) children.push_back(&Recorded("C" + std::to_string(i), &parent));
+    for (int i = 0; i < Count; ++i) children.push_back(&Recorded(Sibling(static_cast<std::size_t>(i)), &parent));
     TakeCalls();
 
     // Between frames, every other one from the front, then from the back: each goes at once.
@@ -301,11 +308,11 @@ TEST_F(LifecycleTest, ManySiblingsDestroyedOneByOneEachEndOnceAndTheRestKeepThei
     std::vector<std::string> expected;
     for (int i = 0; i < Count; i += 2)
         for (const char* hook : {".OnDisable", ".OnDestroy"})
-            expected.push_back("C" + std::to_string(i) + hook);
+            expected.push_back(Sibling(static_cast<std::size_t>(i)) + hook);
     EXPECT_EQ(TakeCalls(), expected);
     ASSERT_EQ(parent.ChildCount(), static_cast<std::size_t>(Count / 2));
     for (std::size_t i = 0; i < parent.ChildCount(); ++i)
-        EXPECT_EQ(parent.Child(i).Name(), "C" + std::to_string(2 * i + 1));
+        EXPECT_EQ(parent.Child(i).Name(), Sibling(2 * i + 1));
     EXPECT_EQ(parent.Find("C151"), &children[151]->Object());
     EXPECT_EQ(parent.Find("C150"), nullptr);
 
