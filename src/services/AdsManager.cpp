@@ -28,7 +28,6 @@ constexpr double AppOpenBlackoutSeconds = 3200;
 constexpr double AppOpenLifetimeSeconds = 4 * 3600;
 constexpr double AppOpenGapSeconds = 80;
 constexpr double BannerBlackoutSeconds = 10800;
-constexpr int BannerClicksForBlackout = 3;
 
 std::vector<AdIDWithFloor> Tiers(const ServicesConfig::TierUnits& units, std::initializer_list<int> floors) {
     std::vector<AdIDWithFloor> tiers;
