@@ -439,8 +439,8 @@ void AdsManager::OnLevelFinishedLoading(platform::Scene& scene, platform::LoadSc
     const bool fromMenu =
         _lastSceneName == "ShootingRange" || _lastSceneName == "Build" || _lastSceneName == "MainMenu";
     if (toMenu && fromMenu) {
-        const bool loadingPanel =
-            ui && ui->LoadingPanel() && ui->LoadingPanel()->Object().ActiveInHierarchy();
+        const auto* panel = ui ? ui->LoadingPanel() : nullptr;
+        const bool loadingPanel = panel && panel->Object().ActiveInHierarchy();
         // The tutorial's choice: the preference "AllowTutorial", present once the player has answered.
         const bool tutorialDone =
             ResourceManager::IsBasicTutorialCompleted() || !PrefManager::GetBool("AllowTutorial", false);

@@ -16,7 +16,10 @@ void AdsManagerBannerSize::Start() { StartRoutine(WaitForBanner()); }
 
 platform::Routine AdsManagerBannerSize::WaitForBanner() {
     co_await platform::Until{
-        [] { return AdsManager::Instance() && AdsManager::Instance()->IsBannerLoaded(); }};
+        [] {
+            const AdsManager* ads = AdsManager::Instance();
+            return ads && ads->IsBannerLoaded();
+        }};
     UpdateSize();
 }
 

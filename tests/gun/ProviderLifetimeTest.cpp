@@ -5,6 +5,7 @@
 #include "gun/SimpleIntractableGunPart.h"
 #include "interaction/InputController.h"
 #include "interaction/InteractionDetector.h"
+#include "support/Need.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -63,7 +64,7 @@ protected:
 
     void MakeWithEveryPartKind() {
         root = &Instantiate();
-        gun = root->GetComponent<Gun>();
+        gun = &Need(root->GetComponent<Gun>());
         gun->Init();
         Step();
         gun->SetInteractionProvider(controller);

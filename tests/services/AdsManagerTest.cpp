@@ -304,8 +304,8 @@ TEST_F(AdsTest, TheBannersCompanionsFollowItsShowingAndSize) {
     EXPECT_EQ(camera->Transform().Position(), glm::vec3(0, 0.6f, -10));
     ASSERT_TRUE(backdrop->ActiveSelf());
     const float scale = companions.GetComponent<platform::UiCanvas>()->ScaleFactor();
-    EXPECT_NEAR(backdrop->GetComponent<platform::RectTransform>()->SizeDelta().x, 480 / scale + 5, 1e-3);
-    EXPECT_NEAR(backdrop->GetComponent<platform::RectTransform>()->SizeDelta().y, 75 / scale + 2, 1e-3);
+    EXPECT_NEAR(Need(backdrop->GetComponent<platform::RectTransform>()).SizeDelta().x, 480 / scale + 5, 1e-3);
+    EXPECT_NEAR(Need(backdrop->GetComponent<platform::RectTransform>()).SizeDelta().y, 75 / scale + 2, 1e-3);
     ads->HideBanner();
     EXPECT_EQ(camera->Transform().Position(), glm::vec3(0, 0, -10));
 }

@@ -12,6 +12,7 @@
 #include "platform/services/TestAdScreen.h"
 #include "services/AdsManager.h"
 #include "support/EngineFixture.h"
+#include "support/Need.h"
 
 #include <chrono>
 #include <nlohmann/json.hpp>
@@ -78,7 +79,7 @@ protected:
         if (expectAd) ADD_FAILURE() << "no test ad offered its close button";
     }
     bool OverlayActive() {
-        auto* panel = SharedUIManager::Instance()->ShowingAdsPanel();
+        auto* panel = Need(SharedUIManager::Instance()).ShowingAdsPanel();
         return panel && panel->ActiveSelf();
     }
     // The answers a request got.

@@ -15,6 +15,7 @@
 #include "services/GDPRStatus.h"
 #include "services/PrivacyManager.h"
 #include "support/EngineFixture.h"
+#include "support/Need.h"
 
 #include <gtest/gtest.h>
 
@@ -55,11 +56,11 @@ TEST_F(ConsentTest, TheStartUpAsksForAdsOnlyOnceTheConsentStepIsSettled) {
         platform::OutsideServices& services = StartGame(c.consent);
         LoadTheGame* startUp = LoadTheGame::Instance();
         ASSERT_TRUE(startUp);
-        EXPECT_EQ(PrivacyManager::Instance()->PopUpShowing(), c.privacyPopUp) << c.consent;
+        EXPECT_EQ(Need(PrivacyManager::Instance()).PopUpShowing(), c.privacyPopUp) << c.consent;
         EXPECT_EQ(services.OfflineConsent().ShowingForm() != nullptr, c.consentForm) << c.consent;
         EXPECT_EQ(services.OfflineConsent().LastParameters().debugGeography, platform::DebugGeography::EEA);
         EXPECT_EQ(services.OfflineConsent().LastParameters().testDeviceIds,
-                  AdsManager::Instance()->TestIds());
+                  Need(AdsManager::Instance()).TestIds());
         const bool waiting = c.privacyPopUp || c.consentForm;
         EXPECT_EQ(startUp->CheckConsent(), waiting) << c.consent;
         if (waiting) {
@@ -73,8 +74,8 @@ TEST_F(ConsentTest, TheStartUpAsksForAdsOnlyOnceTheConsentStepIsSettled) {
             StepSeconds(1);
         }
         EXPECT_FALSE(startUp->CheckConsent()) << c.consent;
-        EXPECT_FALSE(PrivacyManager::Instance()->PopUpShowing());
-        EXPECT_TRUE(AdsManager::Instance()->Inilized()) << c.consent;
+        EXPECT_FALSE(Need(PrivacyManager::Instance()).PopUpShowing());
+        EXPECT_TRUE(Need(AdsManager::Instance()).Inilized()) << c.consent;
         StepSeconds(5);
         EXPECT_FALSE(services.OfflineAds().Loads().empty()) << c.consent;
     }
@@ -82,13 +83,13 @@ TEST_F(ConsentTest, TheStartUpAsksForAdsOnlyOnceTheConsentStepIsSettled) {
 
 TEST_F(ConsentTest, AnAcceptedPrivacyPolicyIsNotAskedForAgain) {
     StartGame("unknown");
-    ASSERT_TRUE(PrivacyManager::Instance()->PopUpShowing());
-    LoadTheGame::Instance()->OnClickAcceptPolicy();
+    ASSERT_TRUE(Need(PrivacyManager::Instance()).PopUpShowing());
+    Need(LoadTheGame::Instance()).OnClickAcceptPolicy();
     EXPECT_EQ(PrefManager::GetString(LoadTheGame::USER_ACCEPTED_POLICY), "true");
     Restart();
     StartGame("unknown");
-    EXPECT_FALSE(PrivacyManager::Instance()->PopUpShowing());
-    EXPECT_FALSE(LoadTheGame::Instance()->CheckConsent());
+    EXPECT_FALSE(Need(PrivacyManager::Instance()).PopUpShowing());
+    EXPECT_FALSE(Need(LoadTheGame::Instance()).CheckConsent());
 }
 
 TEST_F(ConsentTest, TheStoredConsentStateReadsUnknownUnlessItIsAMembersName) {
