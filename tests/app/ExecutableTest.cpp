@@ -1,5 +1,6 @@
 #include "platform/DataFolder.h"
 #include "platform/FileSystem.h"
+#include "support/GameProcess.h"
 #include "support/PngFiles.h"
 #include "support/Replay.h"
 
@@ -22,30 +23,6 @@
 extern char** environ;
 
 namespace {
-
-struct GameRun {
-    int exitCode;
-    std::string output; // standard output and standard error together
-};
-
-// Generous: a sanitizer build starts slowly. Nothing is measured against it; it only keeps a test from
-// hanging on a game that does not end.
-constexpr int PatienceSeconds = 60;
-
-// Runs the built game with `arguments` (and environment settings before it) and waits for it to end; a
-// game still running after PatienceSeconds is killed and fails with -1.
-GameRun RunGame(const std::string& arguments, const std::string& environment = "") {
-    const std::string command = environment + " timeout --signal=KILL " + std::to_string(PatienceSeconds) +
-                                " '" + AF_EXECUTABLE + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {-1, "could not start " + command};
-    std::string output;
-    std::array<char, 4096> buffer{};
-    while (std::size_t read = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        output.append(buffer.data(), read);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) && WEXITSTATUS(status) != 128 + SIGKILL ? WEXITSTATUS(status) : -1, output};
-}
 
 // The built game started in the background, its output going to a file, for tests that act on it while
 // it runs. It is killed at the end of the test if it is still running.
@@ -152,11 +129,11 @@ TEST(ExecutableTest, SigtermAndSigintEndEveryModePromptlyAndSaveThePlayersData) 
             ASSERT_TRUE(game.Started());
             const std::filesystem::path preferences = data / "preferences.json";
             ASSERT_TRUE(game.WaitUntil(
-                [&] { return ReadText(preferences).find(mode.saved) != std::string::npos; }, PatienceSeconds))
+                [&] { return ReadText(preferences).find(mode.saved) != std::string::npos; }, GamePatienceSeconds))
                 << ReadText(output);
 
             game.Signal(signal);
-            const std::optional<int> status = game.WaitForEnd(PatienceSeconds);
+            const std::optional<int> status = game.WaitForEnd(GamePatienceSeconds);
             ASSERT_TRUE(status) << "still running after the signal";
             ASSERT_TRUE(WIFEXITED(*status)) << "ended by the signal itself: " << ReadText(output);
             EXPECT_EQ(WEXITSTATUS(*status), mode.exitCode == 0 ? 0 : mode.exitCode + signal)

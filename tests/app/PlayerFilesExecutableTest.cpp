@@ -1,5 +1,6 @@
 #include "platform/DataFolder.h"
 #include "platform/FileSystem.h"
+#include "support/GameProcess.h"
 
 #include <array>
 #include <chrono>
@@ -17,24 +18,6 @@
 extern char** environ;
 
 namespace {
-
-struct GameRun {
-    int exitCode;
-    std::string output; // standard output and standard error together
-};
-
-// Runs the built game and waits for it to end.
-GameRun RunGame(const std::string& arguments) {
-    const std::string command = std::string("'") + AF_EXECUTABLE + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {-1, "could not start " + command};
-    std::string output;
-    std::array<char, 4096> buffer{};
-    while (std::size_t read = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        output.append(buffer.data(), read);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
 
 // Starts the built game without waiting for it, its output thrown away; -1 when it cannot start.
 pid_t StartGame(std::vector<std::string> arguments) {
