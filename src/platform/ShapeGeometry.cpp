@@ -5,7 +5,11 @@
 #include <glm/gtc/constants.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
 
 namespace platform {
 
@@ -45,6 +49,35 @@ std::vector<glm::vec2> CircleOutline(glm::vec2 centre, float radius, int segment
 std::vector<glm::vec2> Triangulate(std::span<const glm::vec2> outline) {
     std::vector<glm::vec2> triangles;
     for (const auto& piece : SplitIntoConvexPieces(outline, 3)) triangles.insert(triangles.end(), piece.begin(), piece.end());
+    return triangles;
+}
+
+namespace {
+// Corners compared bit for bit, so that a shared answer is exactly the one Triangulate would give.
+struct CornersHash {
+    std::size_t operator()(const std::vector<glm::vec2>& corners) const {
+        std::uint64_t hash = 1469598103934665603ull;
+        for (glm::vec2 corner : corners)
+            for (float value : {corner.x, corner.y}) hash = (hash ^ std::bit_cast<std::uint32_t>(value)) * 1099511628211ull;
+        return static_cast<std::size_t>(hash);
+    }
+};
+struct CornersEqual {
+    bool operator()(const std::vector<glm::vec2>& a, const std::vector<glm::vec2>& b) const {
+        return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(glm::vec2)) == 0);
+    }
+};
+// Content holds a few hundred distinct polygons; shapes made in code could make endless new ones.
+constexpr std::size_t MaxSharedTriangulations = 4096;
+} // namespace
+
+std::shared_ptr<const std::vector<glm::vec2>> SharedTriangulation(std::span<const glm::vec2> outline) {
+    static std::unordered_map<std::vector<glm::vec2>, std::shared_ptr<const std::vector<glm::vec2>>, CornersHash, CornersEqual> known;
+    std::vector<glm::vec2> corners(outline.begin(), outline.end());
+    if (auto found = known.find(corners); found != known.end()) return found->second;
+    auto triangles = std::make_shared<const std::vector<glm::vec2>>(Triangulate(outline));
+    if (known.size() >= MaxSharedTriangulations) known.clear();
+    known.emplace(std::move(corners), triangles);
     return triangles;
 }
 

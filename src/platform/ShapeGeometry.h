@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -16,6 +17,9 @@ std::vector<glm::vec2> CircleOutline(glm::vec2 centre, float radius, int segment
 // The area inside a simple outline (convex or not, either winding) as triangles. Fails with an Error when
 // the outline encloses no area or its edges cross.
 std::vector<glm::vec2> Triangulate(std::span<const glm::vec2> outline);
+// The same triangles as Triangulate, worked out once for each exact list of corners and shared after that:
+// every copy of a template carries the same polygons. Fails like Triangulate (a failure is not kept).
+std::shared_ptr<const std::vector<glm::vec2>> SharedTriangulation(std::span<const glm::vec2> outline);
 
 // A convex counter-clockwise outline as a strip of triangles zig-zagging from its first corner to the far
 // side. Unlike a fan from one corner, no triangle spans the whole shape (rasterisers that scan each

@@ -27,7 +27,7 @@ constexpr float HighlightPeak = 0.6f;
 } // namespace
 
 void ShapeRenderer::SetPolygon(std::vector<glm::vec2> points) {
-    std::vector<glm::vec2> triangles = Triangulate(points); // fails before anything changes
+    SharedTriangulation(points); // fails before anything changes
     _shape = ShapeKind::Polygon;
     _points = std::move(points);
     Changed();
@@ -59,7 +59,7 @@ void ShapeRenderer::Build() const {
         _outline = _points;
         for (glm::vec2& point : _outline) point += _offset;
         if (TwiceSignedArea(_outline) < 0) std::reverse(_outline.begin(), _outline.end());
-        _triangles = Triangulate(_outline);
+        _triangles = *SharedTriangulation(_outline);
         break;
     case ShapeKind::RoundedRectangle:
         _outline = RoundedRectangleOutline(_offset, _size, _cornerRadius, CornerSegments);

@@ -203,12 +203,15 @@ TEST_F(MaterialLibraryTest, ShapesAreCheckedWhenTheyLoad) {
     };
     for (const Case& c : cases) {
         const std::string node = std::string(R"({"name": "Part", "components": [{"type": "ShapeRenderer", )") + c.fields + "}]}";
-        try {
-            engine->Instantiate(Inline(node));
-            ADD_FAILURE() << "accepted " << c.fields;
-        } catch (const ContentError& error) {
-            EXPECT_EQ(error.Pointer(), std::string("/components/0") + c.pointer) << error.what();
-            EXPECT_NE(error.Problem().find(c.problem), std::string::npos) << error.what();
+        // Shapes share the triangles of equal corners; a bad shape fails again the second time.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                engine->Instantiate(Inline(node));
+                ADD_FAILURE() << "accepted " << c.fields;
+            } catch (const ContentError& error) {
+                EXPECT_EQ(error.Pointer(), std::string("/components/0") + c.pointer) << error.what();
+                EXPECT_NE(error.Problem().find(c.problem), std::string::npos) << error.what();
+            }
         }
     }
 }

@@ -1,10 +1,13 @@
 #include "platform/ShapeGeometry.h"
 
+#include "platform/Error.h"
+
 #include <glm/gtc/constants.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,22 @@ TEST(ShapeGeometry, TrianglesCoverOutlinesExactly) {
             EXPECT_NEAR(TrianglesArea(strip), c.area, c.area * 2e-3f);
         }
     }
+}
+
+TEST(ShapeGeometry, EqualOutlinesShareTheirTriangles) {
+    const std::shared_ptr<const std::vector<glm::vec2>> first = SharedTriangulation(Rifle);
+    EXPECT_EQ(*first, Triangulate(Rifle));
+    EXPECT_EQ(SharedTriangulation(std::vector<glm::vec2>(Rifle)), first);
+    // Corners that differ in the least bit are another outline, triangulated on their own.
+    std::vector<glm::vec2> moved = Rifle;
+    moved[1].x = std::nextafter(moved[1].x, 3.f);
+    const std::shared_ptr<const std::vector<glm::vec2>> other = SharedTriangulation(moved);
+    EXPECT_NE(other, first);
+    EXPECT_EQ(*other, Triangulate(moved));
+    // A bad outline fails every time it is asked for, not only the first.
+    const std::vector<glm::vec2> crossed = {{0, 0}, {1, 1}, {1, 0}, {0, 1}};
+    EXPECT_THROW(SharedTriangulation(crossed), Error);
+    EXPECT_THROW(SharedTriangulation(crossed), Error);
 }
 
 TEST(ShapeGeometry, ABandKeepsTheAreaBetweenItsHeights) {
