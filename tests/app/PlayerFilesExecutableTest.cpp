@@ -20,10 +20,11 @@ extern char** environ;
 namespace {
 
 // Starts the built game without waiting for it, its output thrown away; -1 when it cannot start.
-pid_t StartGame(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), AF_EXECUTABLE);
+pid_t StartGame(const std::vector<std::string>& arguments) {
+    std::vector<std::string> words{AF_EXECUTABLE};
+    words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
+    for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
