@@ -2,6 +2,7 @@
 
 #include "app/AudioManager.h"
 #include "app/AutoRotation.h"
+#include "app/BackKeyQuitConfirmation.h"
 #include "app/ButtonActions.h"
 #include "app/CenterAligner.h"
 #include "app/ColliderButton.h"
@@ -15,10 +16,12 @@
 #include "app/PopUpPanel.h"
 #include "app/PositionerDependObject.h"
 #include "app/RandomAnimTime.h"
+#include "app/RoundCountDisplay.h"
 #include "app/SceneEvent.h"
 #include "app/SetSprites.h"
 #include "app/SettingsPanel.h"
 #include "app/SharedUIManager.h"
+#include "app/ShotRefusalCue.h"
 #include "app/ShowHidable.h"
 #include "platform/ComponentRegistry.h"
 
@@ -56,5 +59,8 @@ void RegisterAppComponents(platform::ComponentRegistry& registry) {
     SetSprites::Register(registry);
     ColliderButton::Register(registry);
     FPSDisplay::Register(registry);
+    RoundCountDisplay::Register(registry);
+    ShotRefusalCue::Register(registry);
+    BackKeyQuitConfirmation::Register(registry);
     ButtonActions::Register(registry);
 }

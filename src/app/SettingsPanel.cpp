@@ -27,6 +27,8 @@ void SettingsPanel::Awake() {
         _controls.emplace_back(toggle->ValueChanged, [this](bool on) { OnShakeToggleChanged(on); });
     if (auto* toggle = _smokeToggle.Get())
         _controls.emplace_back(toggle->ValueChanged, [this](bool on) { OnSmokeToggleChanged(on); });
+    if (auto* toggle = _roundCountToggle.Get())
+        _controls.emplace_back(toggle->ValueChanged, [this](bool on) { OnRoundCountToggleChanged(on); });
 }
 
 void SettingsPanel::Show(bool animate, std::function<void()> completed) {
@@ -37,6 +39,7 @@ void SettingsPanel::Show(bool animate, std::function<void()> completed) {
     if (auto* toggle = _vibrationToggle.Get()) toggle->SetIsOnWithoutNotify(GameSettings::EnableVibration());
     if (auto* toggle = _shakeToggle.Get()) toggle->SetIsOnWithoutNotify(GameSettings::EnableShakeFire());
     if (auto* toggle = _smokeToggle.Get()) toggle->SetIsOnWithoutNotify(GameSettings::EnableSmoke());
+    if (auto* toggle = _roundCountToggle.Get()) toggle->SetIsOnWithoutNotify(GameSettings::ShowRoundCount());
 }
 
 void SettingsPanel::Update() {
@@ -61,6 +64,9 @@ void SettingsPanel::OnSmokeToggleChanged(bool on) {
 }
 void SettingsPanel::OnShakeToggleChanged(bool on) {
     if (!GameSettings::SetEnableShakeFire(on)) ShowStored(_shakeToggle, GameSettings::EnableShakeFire());
+}
+void SettingsPanel::OnRoundCountToggleChanged(bool on) {
+    if (!GameSettings::SetShowRoundCount(on)) ShowStored(_roundCountToggle, GameSettings::ShowRoundCount());
 }
 
 // After a failed save the control goes back to what is stored, so that it never shows a setting the
@@ -87,6 +93,7 @@ void SettingsPanel::WriteState(nlohmann::json& state) const {
     state["EnableVibration"] = GameSettings::EnableVibration();
     state["EnableShakeFire"] = GameSettings::EnableShakeFire();
     state["EnableSmoke"] = GameSettings::EnableSmoke();
+    state["ShowRoundCount"] = GameSettings::ShowRoundCount();
 }
 
 void SettingsPanel::Register(platform::ComponentRegistry& registry) {
@@ -97,5 +104,6 @@ void SettingsPanel::Register(platform::ComponentRegistry& registry) {
             fields.Require("_vibrationToggle", panel._vibrationToggle);
             fields.Require("_shakeToggle", panel._shakeToggle);
             fields.Require("_smokeToggle", panel._smokeToggle);
+            fields.Read("_roundCountToggle", panel._roundCountToggle);
         });
 }

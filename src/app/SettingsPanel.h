@@ -7,13 +7,13 @@ class Slider;
 class Toggle;
 } // namespace platform
 
-// The player's settings: a slider for the simulation speed and switches for vibration, shake-to-fire and
-// smoke. Each control writes its setting the moment it changes; when that cannot be saved, the control
+// The player's settings: a slider for the simulation speed and switches for vibration, shake-to-fire,
+// smoke and (where the screen has one) the round count. Each control writes its setting the moment it changes; when that cannot be saved, the control
 // goes back to the stored value and the player is told, once a run. The back key closes the open panel
 // unless the shared pop-up is on top of it. Content:
 //   {"type": "SettingsPanel", "anim": "@:Animator", "_simulationSpeedSlider": "@Speed:Slider",
 //    "_vibrationToggle": "@Vibration:Toggle", "_shakeToggle": "@Shake:Toggle", "_smokeToggle":
-//    "@Smoke:Toggle"}
+//    "@Smoke:Toggle", "_roundCountToggle": "@Rounds:Toggle"}   (the last one optional)
 class SettingsPanel : public ShowHidable {
 public:
     // Shows the panel with the controls set to the stored settings.
@@ -23,6 +23,7 @@ public:
     void OnVibrationToggleChanged(bool on);
     void OnSmokeToggleChanged(bool on);
     void OnShakeToggleChanged(bool on);
+    void OnRoundCountToggleChanged(bool on);
 
     void WriteState(nlohmann::json& state) const override;
     static void Register(platform::ComponentRegistry& registry);
@@ -39,5 +40,6 @@ private:
     platform::Ref<platform::Toggle> _vibrationToggle;
     platform::Ref<platform::Toggle> _shakeToggle;
     platform::Ref<platform::Toggle> _smokeToggle;
+    platform::Ref<platform::Toggle> _roundCountToggle;
     std::vector<platform::Subscription> _controls;
 };

@@ -12,6 +12,7 @@ constexpr const char* NormalizedSimulationSpeedKey = "NormalizedSimulationSpeed"
 constexpr const char* EnableShakeFireKey = "EnableShakeFire";
 constexpr const char* EnableVibrationKey = "EnableVibration";
 constexpr const char* EnableSmokeKey = "EnableSmoke";
+constexpr const char* ShowRoundCountKey = "ShowRoundCount";
 
 // The slowest simulation speed, at the bottom of the settings slider.
 constexpr float SlowestSimulationSpeed = 0.3f;
@@ -45,5 +46,7 @@ bool GameSettings::EnableVibration() { return GetSwitch(EnableVibrationKey, fals
 bool GameSettings::SetEnableVibration(bool enable) { return SetSwitch(EnableVibrationKey, enable); }
 bool GameSettings::EnableSmoke() { return GetSwitch(EnableSmokeKey, true); }
 bool GameSettings::SetEnableSmoke(bool enable) { return SetSwitch(EnableSmokeKey, enable); }
+bool GameSettings::ShowRoundCount() { return GetSwitch(ShowRoundCountKey, true); }
+bool GameSettings::SetShowRoundCount(bool show) { return SetSwitch(ShowRoundCountKey, show); }
 
 platform::Event<float>& GameSettings::SimulationSpeedChanged() { return simulationSpeedChanged.Get(); }

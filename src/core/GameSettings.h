@@ -23,6 +23,9 @@ public:
     // Muzzle smoke on each shot. Default on.
     static bool EnableSmoke();
     static bool SetEnableSmoke(bool enable);
+    // The round count on the simulator's screen. Default on.
+    static bool ShowRoundCount();
+    static bool SetShowRoundCount(bool show);
 
     // Class-wide; its subscribers are dropped when the engine ends.
     static platform::Event<float>& SimulationSpeedChanged();

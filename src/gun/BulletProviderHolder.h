@@ -13,6 +13,8 @@ public:
 
     // The attached store; when none is attached yet, the holder is asked to attach one first.
     IBulletProvider* BulletProvider();
+    // The attached store as it is, without attaching one: null when none is attached.
+    const IBulletProvider* AttachedBulletProvider() const { return _bulletProvider.Get(); }
     // Attaches the store and raises ProvideChanged, unless it is the one already attached.
     void SetBulletProvider(IBulletProvider* provider);
 

@@ -88,10 +88,11 @@ TEST_F(SettingsPanelTest, TheSliderSetsTheSimulationSpeedFromSlowestToRealTime) 
 
 TEST_F(SettingsPanelTest, TheSwitchesWriteTheirSettingsAtOnce) {
     Open();
-    // Defaults: vibration off, shake-to-fire and smoke on.
+    // Defaults: vibration off, shake-to-fire, smoke and the round count on.
     EXPECT_FALSE(Switch("Vibration").IsOn());
     EXPECT_TRUE(Switch("Shake").IsOn());
     EXPECT_TRUE(Switch("Smoke").IsOn());
+    EXPECT_TRUE(Switch("Rounds").IsOn());
 
     TapOn(Switch("Vibration").Object());
     EXPECT_TRUE(GameSettings::EnableVibration());
@@ -101,9 +102,12 @@ TEST_F(SettingsPanelTest, TheSwitchesWriteTheirSettingsAtOnce) {
     EXPECT_FALSE(GameSettings::EnableSmoke());
     TapOn(Switch("Smoke").Object());
     EXPECT_TRUE(GameSettings::EnableSmoke());
+    TapOn(Switch("Rounds").Object());
+    EXPECT_FALSE(GameSettings::ShowRoundCount());
     // Each switch only its own.
     EXPECT_TRUE(GameSettings::EnableVibration());
     EXPECT_FALSE(GameSettings::EnableShakeFire());
+    EXPECT_TRUE(GameSettings::EnableSmoke());
 }
 
 TEST_F(SettingsPanelTest, OpeningThePanelShowsTheStoredSettingsWithoutRewritingThem) {
