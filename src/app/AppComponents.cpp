@@ -10,6 +10,7 @@
 #include "app/ConfirmationPopUp.h"
 #include "app/EnableEventEmitter.h"
 #include "app/FPSDisplay.h"
+#include "app/FireModeDisplay.h"
 #include "app/FloatingText.h"
 #include "app/Follower.h"
 #include "app/InfoPanel.h"
@@ -60,6 +61,7 @@ void RegisterAppComponents(platform::ComponentRegistry& registry) {
     ColliderButton::Register(registry);
     FPSDisplay::Register(registry);
     RoundCountDisplay::Register(registry);
+    FireModeDisplay::Register(registry);
     ShotRefusalCue::Register(registry);
     BackKeyQuitConfirmation::Register(registry);
     ButtonActions::Register(registry);

@@ -1,3 +1,4 @@
+#include "app/FireModeDisplay.h"
 #include "app/RoundCountDisplay.h"
 #include "app/ShotRefusalCue.h"
 #include "core/GameSettings.h"
@@ -21,6 +22,11 @@ protected:
         return state["Visible"] ? state["Text"].get<std::string>() : "(hidden)";
     }
     const ShotRefusalCue& Cue() const { return Need(Readout("Refusal").GetComponent<ShotRefusalCue>()); }
+    std::string ModeShown() const {
+        nlohmann::json state;
+        Need(Readout("FireMode").GetComponent<FireModeDisplay>()).WriteState(state);
+        return state["Mode"];
+    }
     float CueAlpha() const {
         return Need(Readout("Refusal/Cue").GetComponent<platform::CanvasGroup>()).Alpha();
     }
@@ -63,9 +69,11 @@ TEST_F(BenchReadoutTest, ARefusedPullClicksAndSaysWhyThenFades) {
     WaitSeconds(ShotRefusalCue::ShownSeconds + ShotRefusalCue::FadeSeconds + 0.2f);
     EXPECT_FLOAT_EQ(CueAlpha(), 0.f);
 
-    // On safe with a round chambered the safety is the reason.
+    // On safe with a round chambered the safety is the reason; the mode reads so at a glance.
     Rack();
+    EXPECT_EQ(ModeShown(), "SEMI");
     Select("Lock");
+    EXPECT_EQ(ModeShown(), "SAFE");
     Squeeze();
     Lift();
     EXPECT_EQ(Cue().ShownWords(), "Safety is on: move the selector off safe");
