@@ -9,6 +9,7 @@
 // shortened or lengthened), so that most inputs stay templates the loader reads far into.
 
 #include "app/GameSetup.h"
+#include "app/SimulatorStage.h"
 #include "platform/Camera.h"
 #include "platform/Component.h"
 #include "platform/ContentLibrary.h"
@@ -334,6 +335,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0; // refused with a content error: fine
     } catch (const std::exception& error) {
         Fail("loading failed with something other than a content error", error.what(), &engine);
+    }
+    // The simulator builds its gun itself: bad content leaves the bench empty and says why.
+    const platform::SceneObject* stageObject = engine.Find("Stage");
+    const SimulatorStage* stage = stageObject ? stageObject->GetComponent<SimulatorStage>() : nullptr;
+    if (stage && !stage->GunError().empty()) {
+        if (std::getenv("AF_FUZZ_VERBOSE")) std::fprintf(stderr, "refused: %s\n", stage->GunError().c_str());
+        if (engine.Log().CountAtLeast(platform::LogLevel::Error) != 1)
+            Fail("a refused gun reported more than its refusal", stage->GunError(), &engine);
+        return 0;
     }
     if (engine.Log().CountAtLeast(platform::LogLevel::Error) > 0)
         Fail("the loaded scene reported an error", "", &engine);

@@ -1,8 +1,11 @@
 #include "app/CommandLine.h"
 #include "app/GameSetup.h"
 #include "app/ReplayRunner.h"
-#include "platform/Application.h"
+#include "app/SimulatorStage.h"
 #include "app/StopSignals.h"
+#include "menu/GunsScriptable.h"
+#include "platform/Application.h"
+#include "platform/ContentLibrary.h"
 #include "platform/Engine.h"
 #include "platform/backend/headless/ScriptedInput.h"
 #include "platform/backend/sdl/OffscreenFrame.h"
@@ -34,6 +37,23 @@ platform::EngineOptions Options(const CommandLine& line, float fixedFrameTime) {
     return options;
 }
 
+// The catalogue's gun ids for --help, or why they cannot be listed.
+std::string GunIds(const CommandLine& line) {
+    platform::ContentLibrary content(line.contentDir.empty() ? std::filesystem::path(AF_DEFAULT_CONTENT_DIR)
+                                                             : line.contentDir);
+    try {
+        return GunsScriptable::Load(content).IdList();
+    } catch (const std::exception& error) {
+        return std::string("(the catalogue cannot be read: ") + error.what() + ")";
+    }
+}
+
+// The simulator opens with the gun the line names: checked before anything starts.
+void ChooseGun(platform::Engine& engine, const CommandLine& line) {
+    if (!line.gun.empty()) SimulatorStage::RequireGun(engine, line.gun);
+    SimulatorStage::ChooseGun(line.gun);
+}
+
 // The offline outside services, as the content's settings and the command line say.
 void InstallServices(platform::Engine& engine, const CommandLine& line) {
     platform::ServiceSettings settings = platform::OutsideServices::ContentSettings(engine);
@@ -50,10 +70,10 @@ int Replay(const CommandLine& line) {
     engine.Content().CheckFolder();
     RegisterGame(engine);
     InstallServices(engine, line);
+    if (!line.gun.empty()) SimulatorStage::RequireGun(engine, line.gun);
     platform::OffscreenFrame frame(script.ScreenSize());
-    ReplayOptions options = line.Replay().StopWhen([&engine] {
-        return StopSignals::Received() != 0 || platform::Application::QuitRequested(engine);
-    });
+    ReplayOptions options = line.Replay().StopWhen(
+        [&engine] { return StopSignals::Received() != 0 || platform::Application::QuitRequested(engine); });
     ReplayRunner runner(engine, script, std::move(options),
                         [&frame](platform::Engine& e) { return frame.Render(e); });
     const ReplayResult result = runner.Run();
@@ -73,6 +93,7 @@ int Play(const CommandLine& line) {
     engine.Clock().SetTargetFrameRate(TargetFrameRate);
     RegisterGame(engine);
     InstallServices(engine, line);
+    ChooseGun(engine, line);
     backend.Attach(engine);
     // The backend lets go of the engine before the engine ends, however this function is left.
     struct Detach {
@@ -84,7 +105,8 @@ int Play(const CommandLine& line) {
     double last = backend.Seconds();
     for (long frame = 0; !line.frames || frame < *line.frames; ++frame) {
         const double frameStart = backend.Seconds();
-        if (!backend.PumpEvents() || StopSignals::Received() || platform::Application::QuitRequested(engine)) break;
+        if (!backend.PumpEvents() || StopSignals::Received() || platform::Application::QuitRequested(engine))
+            break;
         if (line.headless) {
             engine.Step();
             continue;
@@ -104,10 +126,13 @@ int main(int argc, char** argv) {
         StopSignals::Install();
         const CommandLine line = CommandLine::Parse({argv + 1, argv + argc});
         if (line.help) {
-            std::cout << CommandLine::Usage();
+            std::cout << CommandLine::Usage(GunIds(line));
             return 0;
         }
         return line.replay.empty() ? Play(line) : Replay(line);
+    } catch (const UnknownGunError& error) {
+        std::cerr << "armory-forge: " << error.what() << '\n';
+        return 2;
     } catch (const std::exception& error) {
         std::cerr << "armory-forge: " << error.what() << '\n';
         return 1;

@@ -3,6 +3,7 @@
 #include "app/AudioManager.h"
 #include "app/AutoRotation.h"
 #include "app/BackKeyQuitConfirmation.h"
+#include "app/BenchHint.h"
 #include "app/ButtonActions.h"
 #include "app/CenterAligner.h"
 #include "app/ColliderButton.h"
@@ -42,6 +43,7 @@ void RegisterCalls() {
 
 void RegisterAppComponents(platform::ComponentRegistry& registry) {
     RegisterCalls();
+    BenchHint::Register(registry);
     ShowHidable::Register(registry);
     PopUpPanel::Register(registry);
     SharedUIManager::Register(registry);

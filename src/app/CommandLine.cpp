@@ -57,6 +57,10 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
             line.contentDir = value();
         } else if (argument == "--scene") {
             line.scene = value();
+        } else if (argument == "--gun") {
+            if (!line.gun.empty()) Refuse("--gun is given twice");
+            line.gun = value();
+            if (line.gun.empty()) Refuse("--gun needs a gun id");
         } else if (argument == "--width") {
             line.width = static_cast<int>(ParseCount(argument, value(), 320, ScriptedInput::MaxScreenSide));
         } else if (argument == "--height") {
@@ -109,6 +113,7 @@ void CommandLine::ApplyTo(platform::ServiceSettings& settings) const {
 ReplayOptions CommandLine::Replay() const {
     ReplayOptions options;
     options.scene = scene;
+    options.gun = gun;
     if (frames) options.frames = static_cast<std::uint64_t>(*frames);
     options.screenshots = screenshotsAt;
     options.dumps = dumpsAt;
@@ -119,11 +124,16 @@ ReplayOptions CommandLine::Replay() const {
 static_assert(ScriptedInput::MaxFrames == 10'000'000 && ScriptedInput::MaxScreenSide == 8192,
               "the usage text states these bounds");
 
-const char* CommandLine::Usage() {
-    return "Usage: armory-forge [options]\n"
-           "  --headless          run without a window (SDL's dummy video driver, fixed frame time)\n"
-           "  --frames N          stop after N frames (at most 10000000)\n"
-           "  --scene NAME        start in this scene instead of the start scene\n"
+std::string CommandLine::Usage(const std::string& gunIds) {
+    return std::string(
+               "Usage: armory-forge [options]\n"
+               "  --headless          run without a window (SDL's dummy video driver, fixed frame time)\n"
+               "  --frames N          stop after N frames (at most 10000000)\n"
+               "  --scene NAME        start in this scene instead of the start scene\n"
+               "  --gun ID            put this gun of the catalogue on the simulator's bench (default: the\n"
+               "                      catalogue's first); the guns: ") +
+           (gunIds.empty() ? "those of guns/Guns.json" : gunIds) +
+           "\n"
            "  --data-dir DIR      keep the player's data in DIR (also ARMORY_FORGE_DATA_DIR)\n"
            "  --content-dir DIR   read the game's content from DIR\n"
            "  --width W --height H  window size (default 1280x720, at most 8192x8192)\n"

@@ -16,6 +16,7 @@ struct CommandLine {
     std::filesystem::path dataDir;    // empty: ARMORY_FORGE_DATA_DIR, then the per-user folder
     std::filesystem::path contentDir; // empty: the content the game was built with
     std::string scene;                // empty: the start scene
+    std::string gun;                  // the simulator's gun by catalogue id; empty: the catalogue's first
     int width = 1280;
     int height = 720;
 
@@ -32,7 +33,8 @@ struct CommandLine {
 
     // Fails with a message that names the bad argument and points at --help.
     static CommandLine Parse(const std::vector<std::string>& arguments);
-    static const char* Usage();
+    // `gunIds` lists the catalogue's guns ("ak47, pistol"), or says why it cannot.
+    static std::string Usage(const std::string& gunIds = "");
 
     // The content's service settings with this line's flags over them.
     void ApplyTo(platform::ServiceSettings& settings) const;

@@ -2,6 +2,7 @@
 
 #include "app/GameSetup.h"
 #include "app/SceneDump.h"
+#include "app/SimulatorStage.h"
 #include "platform/Engine.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
@@ -84,6 +85,8 @@ ReplayResult ReplayRunner::Run() {
     });
 
     _engine.SetScreenSize(_script.ScreenSize());
+    if (!_options.gun.empty()) SimulatorStage::RequireGun(_engine, _options.gun);
+    SimulatorStage::ChooseGun(_options.gun);
     _engine.Scenes().LoadScene(_options.scene.empty() ? StartSceneName : _options.scene);
     for (std::uint64_t frame = 0; frame < _frameCount; ++frame) {
         if (_options.stopRequested && _options.stopRequested()) {

@@ -27,6 +27,7 @@ struct ReplayCapture {
 
 struct ReplayOptions {
     std::string scene; // empty: the start scene
+    std::string gun;   // the simulator's gun by catalogue id, as --gun; empty: the catalogue's first
     std::optional<std::uint64_t>
         frames; // how many frames to run; none: up to the last step, a tail, the captures
     std::vector<ReplayCapture> screenshots; // PNG files
@@ -38,6 +39,10 @@ struct ReplayOptions {
     // Options in one expression: ReplayOptions().InScene("Simulator").DumpAt(120).ScreenshotAt(40, "a.png").
     ReplayOptions& InScene(std::string name) {
         scene = std::move(name);
+        return *this;
+    }
+    ReplayOptions& WithGun(std::string id) {
+        gun = std::move(id);
         return *this;
     }
     ReplayOptions& ForFrames(std::uint64_t count) {
@@ -100,8 +105,9 @@ public:
 
     // How many frames Run steps.
     std::uint64_t FrameCount() const { return _frameCount; }
-    // Fails with an Error (naming the file) when a capture or the events cannot be written, and with a
-    // ContentError when the scene's content is bad.
+    // Fails with an Error (naming the file) when a capture or the events cannot be written, with a
+    // ContentError when the scene's content is bad, and with an UnknownGunError for a gun the catalogue
+    // does not have.
     ReplayResult Run();
 
 private:

@@ -1,28 +1,153 @@
 #include "app/SimulatorStage.h"
 
+#include "app/BenchHint.h"
 #include "core/GameSettings.h"
 #include "gun/Gun.h"
 #include "gun/Trigger.h"
 #include "interaction/InputController.h"
+#include "platform/Clock.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/Engine.h"
 #include "platform/Error.h"
 #include "platform/FieldReader.h"
+#include "platform/TextRenderer.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/RectTransform.h"
 
 #include <nlohmann/json.hpp>
 
+void SimulatorStage::RequireGun(platform::Engine& engine, const std::string& gunId) {
+    const GunsScriptable catalogue = GunsScriptable::Load(engine.Content());
+    if (!catalogue.Find(gunId))
+        throw UnknownGunError("There is no gun '" + gunId + "' in " + GunsScriptable::File +
+                              "; the guns are: " + catalogue.IdList());
+}
+
+void SimulatorStage::Awake() {
+    try {
+        _catalogue = GunsScriptable::Load(Engine().Content(), _catalogueFile);
+    } catch (const platform::ContentError& error) {
+        // No catalogue, no gun: the bench says why.
+        _gunError = error.what();
+        Engine().Log().Error("The gun catalogue could not be read: " + _gunError);
+        if (_hint) _hint->SetText("The guns could not be loaded: " + _gunError);
+        for (const auto& arrow : {_previousButton, _nextButton})
+            if (arrow) arrow->Object().SetActive(false);
+        return;
+    }
+    const std::string& chosen = ChosenGun();
+    _index = chosen.empty() ? 0 : _catalogue->IndexOf(chosen);
+    if (_index == _catalogue->Count())
+        throw UnknownGunError("There is no gun '" + chosen + "' in " + _catalogueFile +
+                              "; the guns are: " + _catalogue->IdList());
+    // With a single gun there is nothing to page to.
+    for (const auto& arrow : {_previousButton, _nextButton})
+        if (arrow) arrow->Object().SetActive(_catalogue->Count() > 1);
+    BuildGun();
+}
+
 void SimulatorStage::OnEnable() {
     _shake = platform::Subscription(InputController::ShakeDetected(), [this] { OnShake(); });
+    if (_previousButton)
+        _previousClick = platform::Subscription(_previousButton->Click, [this] { PreviousGun(); });
+    if (_nextButton) _nextClick = platform::Subscription(_nextButton->Click, [this] { NextGun(); });
 }
 
 void SimulatorStage::OnDisable() {
     _shake = {};
+    _previousClick = {};
+    _nextClick = {};
     _squeezing = false;
 }
 
 void SimulatorStage::Start() {
-    if (!_gun) throw platform::Error("The simulator stage has no gun");
+    _started = true;
+    ReadyGun();
+}
+
+void SimulatorStage::ReadyGun() {
+    // A gun that could not be built leaves the bench empty; the arrows still lead to the others.
+    if (!_gun) return;
     _gun->Init();
-    StartRoutine(BringUp());
+    _bringUp = StartRoutine(BringUp());
+}
+
+void SimulatorStage::PreviousGun() {
+    if (_catalogue) ShowGun(_index + _catalogue->Count() - 1);
+}
+
+void SimulatorStage::NextGun() {
+    if (_catalogue) ShowGun(_index + 1);
+}
+
+void SimulatorStage::ShowGun(std::size_t index) {
+    if (!_catalogue) return;
+    ClearGun();
+    _index = index % _catalogue->Count();
+    BuildGun();
+    if (_started) ReadyGun();
+}
+
+void SimulatorStage::BuildGun() {
+    _details = _catalogue->Guns()[_index];
+    _gunError.clear();
+    try {
+        BuildGunObject();
+    } catch (const platform::ContentError& error) {
+        // Bad content of one gun: the player is told on the bench, the rest of the game goes on.
+        _gunError = error.what();
+        Engine().Log().Error("The gun '" + _details->Id() + "' could not be put on the bench: " + _gunError);
+        if (_hint) _hint->SetText("The " + _details->Name() + " could not be loaded: " + _gunError);
+        return;
+    }
+    if (_hint) {
+        const BenchHint* hint = _gunObject->GetComponent<BenchHint>();
+        _hint->SetText(hint ? hint->Text() : "");
+    }
+}
+
+void SimulatorStage::BuildGunObject() {
+    const float scale = _details->SelectionScale();
+    // Built as the scene would hold it: the template under the gun's own name, on the bench.
+    const auto node = std::make_shared<const nlohmann::json>(nlohmann::json{
+        {"name", "Gun_" + _details->Id()},
+        {"template", TemplateFile(*_details)},
+        {"transform",
+         {{"position", {_benchPosition.x, _benchPosition.y, _benchPosition.z}}, {"scale", {scale, scale, 1}}}}});
+    const std::string where = "/_gunDetailsList/" + std::to_string(_index) + "/_gunPrefab";
+    if (!Engine().Content().Exists(TemplateFile(*_details)))
+        throw platform::ContentError(_catalogueFile, where,
+                                     "no gun template " + TemplateFile(*_details) + " for the label '" +
+                                         _details->GunPrefab() + "'");
+    platform::SceneObject& object = Engine().Instantiate(platform::ObjectTemplate{node, _catalogueFile, where});
+    ::Gun* gun = object.GetComponent<::Gun>();
+    if (!gun) {
+        Engine().Destroy(object);
+        throw platform::ContentError(TemplateFile(*_details), "", "a gun template needs a gun on its root object");
+    }
+    _gunObject = platform::Ref<platform::SceneObject>(&object);
+    _gun = platform::Ref<::Gun>(gun);
+    _gun->SetGunDetails(_details);
+}
+
+void SimulatorStage::ClearGun() {
+    _ready = false;
+    StopRoutine(_bringUp);
+    StopRoutine(_squeeze);
+    _squeezing = false;
+    // A finger on a part of the old gun lets go of it first, so that every part ends its drag the usual way.
+    if (_input && _input->CurrentState() == InputController::State::Drag)
+        _input->SetCurrentState(InputController::State::None);
+    if (platform::SceneObject* old = _gunObject.Get()) {
+        // Deactivated now, so nothing of it runs or listens in the rest of this frame; gone at its end.
+        old->SetActive(false);
+        Engine().Destroy(*old);
+    }
+    _gunObject = {};
+    _gun = {};
+    _details = nullptr;
+    // A trigger held by the old gun may have slowed the game down.
+    Engine().Clock().SetTimeScale(1);
 }
 
 platform::Routine SimulatorStage::BringUp() {
@@ -41,7 +166,7 @@ void SimulatorStage::OnShake() {
     // A finger on the trigger is already working it.
     const ::Trigger* trigger = _gun->Trigger();
     if (!trigger || trigger->IsInInteraction()) return;
-    StartRoutine(SqueezeOnce());
+    _squeeze = StartRoutine(SqueezeOnce());
 }
 
 platform::Routine SimulatorStage::SqueezeOnce() {
@@ -62,12 +187,21 @@ platform::Routine SimulatorStage::SqueezeOnce() {
 void SimulatorStage::WriteState(nlohmann::json& state) const {
     Component::WriteState(state);
     state["Ready"] = _ready;
+    state["GunId"] = _details ? _details->Id() : "";
+    state["GunName"] = _details ? _details->Name() : "";
+    state["GunIndex"] = _index;
+    state["GunCount"] = _catalogue ? _catalogue->Count() : 0;
+    state["GunError"] = _gunError;
 }
 
 void SimulatorStage::Register(platform::ComponentRegistry& registry) {
     registry.Register<SimulatorStage>("SimulatorStage",
                                       [](SimulatorStage& stage, platform::FieldReader& fields) {
-                                          fields.Require("gun", stage._gun);
                                           fields.Require("input", stage._input);
+                                          fields.Read("catalogue", stage._catalogueFile);
+                                          fields.Read("benchPosition", stage._benchPosition);
+                                          fields.Read("hint", stage._hint);
+                                          fields.Read("previousButton", stage._previousButton);
+                                          fields.Read("nextButton", stage._nextButton);
                                       });
 }

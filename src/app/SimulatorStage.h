@@ -1,43 +1,107 @@
 #pragma once
 
+#include "core/ClassWide.h"
+#include "menu/GunsScriptable.h"
 #include "platform/Component.h"
+#include "platform/Error.h"
 #include "platform/Event.h"
 #include "platform/Object.h"
 #include "platform/Routine.h"
 
+#include <glm/glm.hpp>
+#include <optional>
+#include <string>
+
 namespace platform {
+class Button;
 class ComponentRegistry;
-}
+class Engine;
+class TextRenderer;
+} // namespace platform
 
 class Gun;
 class InputController;
 
-// Puts a gun to work in the plain simulator scene: readies the gun, then, once its parts have had their
-// first frame, hands it the scene's input controller and lets the player touch it. A shake of the device
-// squeezes the trigger once while the shake-to-fire setting is on.
+// A gun id that the catalogue does not have (from --gun): names the id and the ids there are.
+class UnknownGunError : public platform::Error {
+public:
+    using platform::Error::Error;
+};
+
+// Puts a gun of the catalogue to work in the plain simulator scene: builds it from its template on the
+// bench, readies it, then, once its parts have had their first frame, hands it the scene's input
+// controller and lets the player touch it. The previous and next arrows swap it for the neighbouring
+// gun of the catalogue. A shake of the device squeezes the trigger once while the shake-to-fire setting
+// is on. Content:
+//   {"type": "SimulatorStage", "input": "@/Input:InputController", "benchPosition": [-1, 1, 0],
+//    "hint": "@/Backdrop/Hint:TextRenderer", "previousButton": "@/Hud/PreviousGun:Button",
+//    "nextButton": "@/Hud/NextGun:Button"}
 class SimulatorStage : public platform::Component {
 public:
+    // The gun the simulator opens with from now on in this run (--gun); empty: the catalogue's first.
+    static void ChooseGun(std::string gunId) { _chosenGun.Get() = std::move(gunId); }
+    static const std::string& ChosenGun() { return _chosenGun.Get(); }
+    // Fails with an UnknownGunError unless the catalogue holds the gun, and with a ContentError when the
+    // catalogue is bad.
+    static void RequireGun(platform::Engine& engine, const std::string& gunId);
+    // The content file of a gun's template, from its label.
+    static std::string TemplateFile(const ::GunDetails& gun) { return "guns/" + gun.GunPrefab() + ".json"; }
+
     ::Gun* Gun() const { return _gun.Get(); }
+    const ::GunDetails* GunDetails() const { return _details.get(); }
     // The gun answers touches.
     bool Ready() const { return _ready; }
+    // Why the gun on the bench could not be built (its content is bad); empty when it stands there.
+    const std::string& GunError() const { return _gunError; }
+
+    // Swap the gun on the bench for the catalogue's previous or next one (around the ends).
+    void PreviousGun();
+    void NextGun();
+    // Puts the catalogue's gun at `index` (modulo the catalogue's size) on the bench in place of the
+    // one there; the old one goes at once, whatever its parts were doing.
+    void ShowGun(std::size_t index);
 
     void WriteState(nlohmann::json& state) const override;
     static void Register(platform::ComponentRegistry& registry);
 
 protected:
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
 
 private:
+    // Builds the gun at _index on the bench and shows its hint, or the reason it cannot be built.
+    void BuildGun();
+    void BuildGunObject();
+    // Initialises the gun and lets BringUp hand it the input.
+    void ReadyGun();
+    void ClearGun();
     platform::Routine BringUp();
     void OnShake();
     // Pulls the trigger through as a finger would and lets it go.
     platform::Routine SqueezeOnce();
 
+    static inline ClassWide<std::string> _chosenGun;
+
+    std::string _catalogueFile = GunsScriptable::File;
+    std::optional<GunsScriptable> _catalogue;
+    std::size_t _index = 0;
+    glm::vec3 _benchPosition{0.f};
+    std::shared_ptr<const ::GunDetails> _details;
+    std::string _gunError;
+    platform::Ref<platform::SceneObject> _gunObject;
     platform::Ref<::Gun> _gun;
     platform::Ref<InputController> _input;
+    platform::Ref<platform::TextRenderer> _hint;
+    platform::Ref<platform::Button> _previousButton;
+    platform::Ref<platform::Button> _nextButton;
     bool _ready = false;
+    bool _started = false;
     bool _squeezing = false;
+    platform::RoutineHandle _bringUp;
+    platform::RoutineHandle _squeeze;
     platform::Subscription _shake;
+    platform::Subscription _previousClick;
+    platform::Subscription _nextClick;
 };

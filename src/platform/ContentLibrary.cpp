@@ -33,6 +33,8 @@ void ContentLibrary::CheckFolder() const {
 }
 
 bool ContentLibrary::Exists(std::string_view file) const {
+    // Content given in memory counts as there.
+    if (_cache.contains(file)) return true;
     std::error_code error;
     return !file.empty() && std::filesystem::is_regular_file(Resolve(file), error);
 }

@@ -36,6 +36,14 @@ TEST(CommandLineTest, ReadsAReplayWithEverythingItWrites) {
     EXPECT_EQ(options.events, "events.jsonl");
 }
 
+TEST(CommandLineTest, TheGunGoesToThePlayAndToTheReplayAndHelpListsTheGuns) {
+    EXPECT_EQ(CommandLine::Parse(Words("--gun pistol")).gun, "pistol");
+    EXPECT_EQ(CommandLine::Parse(Words("--headless --replay r.json --gun pistol")).Replay().gun, "pistol");
+    EXPECT_EQ(CommandLine::Parse(Words("--headless --replay r.json")).Replay().gun, "");
+    EXPECT_THAT(CommandLine::Usage("ak47, pistol"), ::testing::HasSubstr("--gun ID"));
+    EXPECT_THAT(CommandLine::Usage("ak47, pistol"), ::testing::HasSubstr("the guns: ak47, pistol"));
+}
+
 TEST(CommandLineTest, AReplayAloneRunsToItsOwnEnd) {
     const ReplayOptions options = CommandLine::Parse(Words("--headless --replay r.json")).Replay();
     EXPECT_FALSE(options.frames);
@@ -87,6 +95,8 @@ TEST(CommandLineTest, BadArgumentsNameWhatIsWrong) {
          "not '18446744073709551616:a.png'"},
         {"--headless --replay r.json --dump-at", "--dump-at needs a value"},
         {"--headless --replay r.json --events a --events b", "--events is given twice"},
+        {"--gun", "--gun needs a value"},
+        {"--gun ak47 --gun pistol", "--gun is given twice"},
         {"--width 100", "--width expects a whole number from 320 to 8192"},
         {"--height 8193", "--height expects a whole number from 180 to 8192"},
     };

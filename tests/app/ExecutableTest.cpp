@@ -169,6 +169,25 @@ TEST(ExecutableTest, AnUnknownFlagFailsAndPointsAtHelp) {
     EXPECT_THAT(run.output, ::testing::HasSubstr("--help"));
 }
 
+TEST(ExecutableTest, TheGunComesFromTheCatalogueAndAnUnknownOneIsNamedWithTheKnownOnes) {
+    platform::TemporaryFolder data("armory-forge-run");
+    const std::string dataDir = " --data-dir '" + data.Path().string() + "'";
+    const GameRun help = RunGame("--help");
+    EXPECT_EQ(help.exitCode, 0) << help.output;
+    EXPECT_THAT(help.output, ::testing::HasSubstr("the guns: ak47"));
+
+    EXPECT_EQ(RunGame("--headless --frames 5 --gun ak47" + dataDir).exitCode, 0);
+
+    for (const std::string& mode :
+         {std::string("--headless --frames 5"),
+          "--headless --replay '" + SourceFile("tests/replays/start_scene.json").string() + "'"}) {
+        const GameRun run = RunGame(mode + " --gun no-such-gun" + dataDir);
+        EXPECT_EQ(run.exitCode, 2) << mode << "\n" << run.output;
+        EXPECT_THAT(run.output, ::testing::HasSubstr("'no-such-gun'")) << mode;
+        EXPECT_THAT(run.output, ::testing::HasSubstr("the guns are: ak47")) << mode;
+    }
+}
+
 TEST(ExecutableTest, AReplayWritesItsDumpScreenshotAndEventsAndEnds) {
     platform::TemporaryFolder data("armory-forge-run");
     const std::filesystem::path out = data.Path() / "out";

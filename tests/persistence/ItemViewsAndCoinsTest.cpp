@@ -1,6 +1,7 @@
 #include "builder/IColorItem.h"
 #include "builder/ITextureItem.h"
 #include "menu/IGunDetails.h"
+#include "menu/Stat.h"
 #include "persistence/CoinsText.h"
 #include "persistence/DataManager.h"
 #include "persistence/GlobalHandler.h"
@@ -17,13 +18,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// The catalogue's stat record is not in the game yet; a stand-in of the same layout.
-enum class StatsType : int { FireRate = 0, Damage = 1, MagazineSize = 2, Accuracy = 3 };
-struct Stat {
-    StatsType type = StatsType::FireRate;
-    float value = 0;
-};
 
 namespace {
 

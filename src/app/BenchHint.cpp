@@ -1,0 +1,18 @@
+#include "app/BenchHint.h"
+
+#include "platform/ComponentRegistry.h"
+#include "platform/FieldReader.h"
+
+#include <nlohmann/json.hpp>
+
+void BenchHint::WriteState(nlohmann::json& state) const {
+    Component::WriteState(state);
+    state["Text"] = _text;
+}
+
+void BenchHint::Register(platform::ComponentRegistry& registry) {
+    registry.Register<BenchHint>("BenchHint", [](BenchHint& hint, platform::FieldReader& fields) {
+        fields.Require("text", hint._text);
+        if (hint._text.empty()) fields.Fail("text", "a hint needs some text");
+    });
+}
