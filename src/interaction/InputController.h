@@ -24,6 +24,12 @@ public:
     static constexpr float accelerometerUpdateInterval = 1.f / 60.f;
     static constexpr float lowPassKernelWidthInSeconds = 1.f;
 
+    // A finger's touch on the reference 1280x720 screen, in pixels: a touch that misses every part but lands
+    // within half of it from one takes the nearest part, so every part can be grabbed by a fingertip however
+    // thin it is drawn. It grows with the screen's height, as the interface does.
+    static constexpr float FingertipPixels = 48.f;
+    static constexpr float ReferenceScreenHeight = 720.f;
+
     // The controller created last (null once it is gone or the engine has ended).
     static InputController* Instance();
     // The state of Instance (None without a controller).

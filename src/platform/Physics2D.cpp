@@ -6,6 +6,7 @@
 #include "platform/FieldReader.h"
 
 #include <algorithm>
+#include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -107,6 +108,56 @@ private:
     std::vector<Collider2D*>* _all;
 };
 
+// The collider whose shape comes nearest the point, within a radius.
+class NearestQuery : public b2QueryCallback {
+public:
+    NearestQuery(b2Vec2 point, float radius, int layerMask) : _point(point), _best(radius), _mask(layerMask) {
+        _pointShape.m_p = point;
+        _pointShape.m_radius = 0;
+        _pointProxy.Set(&_pointShape, 0);
+    }
+
+    bool ReportFixture(b2Fixture* fixture) override {
+        auto* collider = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
+        if (!collider || collider->IsDestroyed() ||
+            !Physics2D::LayerInMask(collider->Object().Layer(), _mask))
+            return true;
+        const float distance = Distance(*fixture);
+        if (distance <= _best && (!nearest || distance < _best)) {
+            _best = distance;
+            nearest = collider;
+        }
+        // Nothing beats a shape that holds the point.
+        return distance > 0;
+    }
+
+    Collider2D* nearest = nullptr;
+
+private:
+    float Distance(const b2Fixture& fixture) const {
+        if (fixture.TestPoint(_point)) return 0;
+        b2DistanceProxy shape;
+        shape.Set(fixture.GetShape(), 0);
+        b2DistanceInput input;
+        input.proxyA = shape;
+        input.proxyB = _pointProxy;
+        input.transformA = fixture.GetBody()->GetTransform();
+        input.transformB.SetIdentity();
+        input.useRadii = true;
+        b2SimplexCache cache;
+        cache.count = 0;
+        b2DistanceOutput output;
+        b2Distance(&output, &cache, &input);
+        return output.distance;
+    }
+
+    b2Vec2 _point;
+    float _best;
+    int _mask;
+    b2CircleShape _pointShape;
+    b2DistanceProxy _pointProxy;
+};
+
 b2AABB AroundPoint(b2Vec2 point) {
     b2AABB box;
     const b2Vec2 margin(b2_linearSlop, b2_linearSlop);
@@ -121,6 +172,17 @@ Collider2D* Physics2D::OverlapPoint(glm::vec2 point, int layerMask) {
     PointQuery query(ToB2(point), layerMask, nullptr);
     _world->world.QueryAABB(&query, AroundPoint(ToB2(point)));
     return query.first;
+}
+
+Collider2D* Physics2D::NearestWithin(glm::vec2 point, float radius, int layerMask) {
+    if (!(radius >= 0)) return nullptr;
+    SyncTransforms();
+    NearestQuery query(ToB2(point), radius, layerMask);
+    b2AABB box;
+    box.lowerBound = ToB2(point - glm::vec2(radius + b2_linearSlop));
+    box.upperBound = ToB2(point + glm::vec2(radius + b2_linearSlop));
+    _world->world.QueryAABB(&query, box);
+    return query.nearest;
 }
 
 std::vector<Collider2D*> Physics2D::OverlapPointAll(glm::vec2 point, int layerMask) {

@@ -32,6 +32,9 @@ public:
     Collider2D* OverlapPoint(glm::vec2 point, int layerMask = AllLayers);
     // Every such collider, each once.
     std::vector<Collider2D*> OverlapPointAll(glm::vec2 point, int layerMask = AllLayers);
+    // The collider nearest to the point among those at most `radius` away from it (a collider that
+    // contains the point is at distance 0), or null.
+    Collider2D* NearestWithin(glm::vec2 point, float radius, int layerMask = AllLayers);
 
     // Brings every collider in the world to its object's current world transform (queries do this
     // themselves).

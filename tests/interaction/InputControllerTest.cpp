@@ -154,6 +154,30 @@ TEST_F(InteractionTest, DragStartNamesTheObjectUnderTheFinger) {
     }
 }
 
+// A fingertip is 48 pixels across at 720 pixels of height (the camera here shows 72 pixels a unit, so half a
+// fingertip is a third of a unit): a touch that misses every part but lands that near one takes the nearest.
+TEST_F(InteractionTest, ATouchBesideAThinPartTakesItWithinHalfAFingertip) {
+    Part("Pin", {0, 0, 0}, {0.1f, 0.1f});
+    Part("Lever", {0.8f, 0, 0}, {0.1f, 1});
+
+    struct Case {
+        glm::vec3 world;
+        const char* touched;
+    } cases[] = {{{0.3f, 0, 0}, "DragStart(Pin)"},      // 18 px from the pin
+                 {{0.45f, 0, 0}, "DragStart(Lever)"},   // 22 px from the lever, 29 from the pin
+                 {{0.4f, 0, 0}, "DragStart(none)"},     // 25 px from both
+                 {{0.8f, 0.4f, 0}, "DragStart(Lever)"}, // on it
+                 {{0.8f, 0.8f, 0}, "DragStart(Lever)"}, // 22 px beyond its end
+                 {{0, -0.45f, 0}, "DragStart(none)"}};  // 29 px below the pin
+    GestureLog log(*controller);
+    for (const Case& c : cases) {
+        Press(ScreenOf(c.world));
+        EXPECT_EQ(log.Take(), c.touched) << c.world.x << "," << c.world.y;
+        Release();
+        log.Take();
+    }
+}
+
 TEST_F(InteractionTest, ShakeNeedsAJoltOfOneGAgainstTheFilteredReading) {
     int shakes = 0;
     platform::Subscription counting(InputController::ShakeDetected(), [&] { ++shakes; });
