@@ -97,16 +97,19 @@ void InputController::SetCurrentState(State state) {
 }
 
 platform::SceneObject* InputController::ObjectUnderPointer() const {
+    return ObjectAt(Engine().Input().PointerPosition());
+}
+
+platform::SceneObject* InputController::ObjectAt(glm::vec2 screen) const {
     platform::Camera* camera = _mCamera.Get();
     if (!camera) return nullptr;
-    const glm::vec2 pointer = Engine().Input().PointerPosition();
-    const glm::vec3 world = camera->ScreenToWorldPoint(glm::vec3(pointer, 0.f));
+    const glm::vec3 world = camera->ScreenToWorldPoint(glm::vec3(screen, 0.f));
     platform::Physics2D& physics = Engine().Physics2D();
     platform::Collider2D* collider = physics.OverlapPoint(glm::vec2(world));
     if (!collider) {
         const float screenHeight = static_cast<float>(std::max(1, Engine().ScreenSize().y));
         const float reach = 0.5f * FingertipPixels * screenHeight / ReferenceScreenHeight;
-        const glm::vec3 aside = camera->ScreenToWorldPoint(glm::vec3(pointer + glm::vec2(reach, 0.f), 0.f));
+        const glm::vec3 aside = camera->ScreenToWorldPoint(glm::vec3(screen + glm::vec2(reach, 0.f), 0.f));
         collider = physics.NearestWithin(glm::vec2(world), glm::length(glm::vec2(aside - world)));
     }
     return collider ? &collider->Object() : nullptr;

@@ -50,6 +50,9 @@ public:
     State CurrentState() const { return _currentState; }
     // Changing the state ends the old gesture and begins the new one, raising their events.
     void SetCurrentState(State state);
+    // The part a finger put down at this screen point would take: the one under it, or else the nearest
+    // within half a fingertip; null when there is none.
+    platform::SceneObject* ObjectAt(glm::vec2 screen) const;
     // Finger velocity of the current drag, screen pixels per second.
     glm::vec2 DraggingVelocity() const { return _draggingVelocity; }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <glm/glm.hpp>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -35,6 +36,9 @@ public:
     std::span<const Touch> Touches() const { return _touches; }
     // The first touch's position; the last known one when no finger is down.
     glm::vec2 PointerPosition() const { return _pointer; }
+    // Where a mouse hovers over the window with no button held; none on a touch screen, while a button
+    // is held, and once the pointer has left the window.
+    const std::optional<glm::vec2>& HoverPosition() const { return _hover; }
     // Acceleration in g, device axes (lying flat on a table: (0, 0, -1)).
     glm::vec3 Acceleration() const { return _acceleration; }
     // True in the frame in which the back key was pressed.
@@ -57,6 +61,7 @@ public:
     void CancelAllFingers();
     void SetAcceleration(glm::vec3 acceleration) { _acceleration = acceleration; }
     void PressBack() { _backQueued = true; }
+    void SetHoverPosition(std::optional<glm::vec2> position) { _hover = position; }
 
     // Called by the engine at the start of each frame with the frame's unscaled duration.
     void BeginFrame(float unscaledDeltaTime);
@@ -78,6 +83,7 @@ private:
     std::vector<Finger> _fingers;
     std::vector<Touch> _touches;
     glm::vec2 _pointer{0.f};
+    std::optional<glm::vec2> _hover;
     glm::vec3 _acceleration{0.f, 0.f, -1.f};
     std::function<bool(const Touch&)> _uiHitTest;
     bool _backQueued = false;

@@ -33,6 +33,7 @@ void Renderer::WriteState(nlohmann::json& state) const {
     state["material"] = _material ? nlohmann::json(_material->Name()) : nlohmann::json(nullptr);
     state["sortingOrder"] = _sortingOrder;
     state["front"] = _front;
+    if (_glow > 0) state["glow"] = _glow;
 }
 
 void Renderer::ReadCommonFields(Renderer& renderer, FieldReader& fields) {
@@ -44,14 +45,18 @@ void Renderer::ReadCommonFields(Renderer& renderer, FieldReader& fields) {
             try {
                 found = graphics.GetMaterial(name);
             } catch (const ContentError& error) {
-                fields.Fail("material", "material '" + name + "': " + error.Pointer() + ": " + error.Problem());
+                fields.Fail("material",
+                            "material '" + name + "': " + error.Pointer() + ": " + error.Problem());
             }
-            if (!found) fields.Fail("material", "no material '" + name + "' in " + MaterialLibrary::MaterialFile(name));
+            if (!found)
+                fields.Fail("material",
+                            "no material '" + name + "' in " + MaterialLibrary::MaterialFile(name));
             renderer.SetSharedMaterial(std::move(found));
         } else if (material->is_object()) {
             // Written in place: the renderer's own.
             auto findTexture = [&graphics](std::string_view name) { return graphics.GetTexture(name); };
-            renderer.SetMaterial(Material::FromJson(*material, fields.File(), fields.PointerOf("material"), findTexture));
+            renderer.SetMaterial(
+                Material::FromJson(*material, fields.File(), fields.PointerOf("material"), findTexture));
         } else if (!material->is_null()) {
             fields.Fail("material", "expected a material name or an inline material");
         }

@@ -44,6 +44,10 @@ public:
     // Drawn above every renderer without the flag (a case thrown out of the port flies over the gun).
     bool Front() const { return _front; }
     void SetFront(bool front) { _front = front; }
+    // 0..1: a faint warm light over the picture, for a part the pointer is over (renderers that can, show
+    // it).
+    float Glow() const { return _glow; }
+    void SetGlow(float glow) { _glow = glow < 0 ? 0.f : glow > 1 ? 1.f : glow; }
 
     // Draws the picture; the painter already stands in this object's local plane.
     virtual void Draw(Painter& painter, DrawContext& context) = 0;
@@ -59,6 +63,7 @@ private:
     bool _ownMaterial = false;
     int _sortingOrder = 0;
     bool _front = false;
+    float _glow = 0;
 };
 
 } // namespace platform

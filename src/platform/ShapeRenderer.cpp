@@ -6,14 +6,13 @@
 #include "platform/Graphics.h"
 #include "platform/Material.h"
 #include "platform/Painter.h"
-#include "platform/ShapeGeometry.h"
 #include "platform/Shading.h"
+#include "platform/ShapeGeometry.h"
 #include "platform/Texture.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace platform {
 
@@ -64,9 +63,7 @@ void ShapeRenderer::Build() const {
     case ShapeKind::RoundedRectangle:
         _outline = RoundedRectangleOutline(_offset, _size, _cornerRadius, CornerSegments);
         break;
-    case ShapeKind::Circle:
-        _outline = CircleOutline(_offset, _radius, CircleSegments);
-        break;
+    case ShapeKind::Circle: _outline = CircleOutline(_offset, _radius, CircleSegments); break;
     }
     if (_shape != ShapeKind::Polygon && TwiceSignedArea(_outline) > 0) _triangles = StripConvex(_outline);
     _min = _max = _outline.empty() ? _offset : _outline[0];
@@ -98,18 +95,20 @@ glm::vec2 ShapeRenderer::BoundsMax() const {
     return _max;
 }
 
-const Texture* ShapeRenderer::Surface(const platform::Material& material, const SurfaceLook& look, DrawContext& context,
-                                      float pixelsPerUnit) {
+const Texture* ShapeRenderer::Surface(const platform::Material& material, const SurfaceLook& look,
+                                      DrawContext& context, float pixelsPerUnit) {
     const std::shared_ptr<Texture>& pattern = SurfaceTexture(material);
     if (!pattern || !context.graphics.EnsurePixels(*pattern)) return nullptr;
     // As fine as the screen shows it (the canvas may not smooth it), in steps of half again so that a
     // zoom does not bake it every frame; never coarser than the pattern's own texels.
     const float patternDensity = static_cast<float>(pattern->Width()) / SurfaceTileSize(material);
-    const auto step = static_cast<std::uint64_t>(std::ceil(std::log(std::max(pixelsPerUnit, 1.f)) / std::log(1.5f)));
+    const auto step =
+        static_cast<std::uint64_t>(std::ceil(std::log(std::max(pixelsPerUnit, 1.f)) / std::log(1.5f)));
     const float texelsPerUnit = std::max(patternDensity, std::pow(1.5f, static_cast<float>(step)));
     const std::uint64_t key[4] = {material.Serial(), pattern->Serial(), _geometrySerial, step};
     if (!_surface || !std::equal(key, key + 4, _surfaceKey)) {
-        Image pixels = BakeSurface(material, look, _min, _max - _min, texelsPerUnit, MaxSurfaceTexels, _surfaceOpaque);
+        Image pixels =
+            BakeSurface(material, look, _min, _max - _min, texelsPerUnit, MaxSurfaceTexels, _surfaceOpaque);
         if (_surface)
             _surface->SetPixels(std::move(pixels));
         else
@@ -125,7 +124,8 @@ void ShapeRenderer::Draw(Painter& painter, DrawContext& context) {
     Build();
     if (_triangles.empty()) return;
     const SurfaceLook look = LookOf(*material);
-    const Texture* surface = Surface(*material, look, context, painter.PixelsPerUnit(_min + (_max - _min) * 0.5f));
+    const Texture* surface =
+        Surface(*material, look, context, painter.PixelsPerUnit(_min + (_max - _min) * 0.5f));
     const glm::vec2 extent = glm::max(_max - _min, glm::vec2(1e-6f));
 
     // A baked pattern carries its shading and is drawn as it is; a plain colour is shaded corner by corner.
@@ -134,8 +134,11 @@ void ShapeRenderer::Draw(Painter& painter, DrawContext& context) {
     // it faster than a blend.
     painter.Use(surface, (surface ? _surfaceOpaque : base.a >= 1.f) ? BlendMode::Opaque : BlendMode::Alpha);
     auto corner = [&](glm::vec2 point) {
-        const float shade = surface ? 1.f : glm::mix(look.bottomShade, look.topShade, (point.y - _min.y) / extent.y);
-        return LocalVertex{point, glm::vec4(glm::vec3(base) * shade, base.a), {(point.x - _min.x) / extent.x, (_max.y - point.y) / extent.y}};
+        const float shade =
+            surface ? 1.f : glm::mix(look.bottomShade, look.topShade, (point.y - _min.y) / extent.y);
+        return LocalVertex{point,
+                           glm::vec4(glm::vec3(base) * shade, base.a),
+                           {(point.x - _min.x) / extent.x, (_max.y - point.y) / extent.y}};
     };
     for (std::size_t i = 0; i + 2 < _triangles.size(); i += 3)
         painter.Triangle(corner(_triangles[i]), corner(_triangles[i + 1]), corner(_triangles[i + 2]));
@@ -150,16 +153,32 @@ void ShapeRenderer::Draw(Painter& painter, DrawContext& context) {
             _scratch.clear();
             ClipToBand(_triangles, from, to, _scratch);
             auto lit = [&](glm::vec2 point) {
-                const float alpha = glm::mix(fromAlpha, toAlpha, std::clamp((point.y - from) / std::max(to - from, 1e-6f), 0.f, 1.f));
-                return LocalVertex{point, glm::vec4(glm::vec3(look.highlightColor), look.highlightColor.a * alpha * look.highlight)};
+                const float alpha = glm::mix(
+                    fromAlpha, toAlpha, std::clamp((point.y - from) / std::max(to - from, 1e-6f), 0.f, 1.f));
+                return LocalVertex{point, glm::vec4(glm::vec3(look.highlightColor),
+                                                    look.highlightColor.a * alpha * look.highlight)};
             };
-            for (std::size_t i = 0; i + 2 < _scratch.size(); i += 3) painter.Triangle(lit(_scratch[i]), lit(_scratch[i + 1]), lit(_scratch[i + 2]));
+            for (std::size_t i = 0; i + 2 < _scratch.size(); i += 3)
+                painter.Triangle(lit(_scratch[i]), lit(_scratch[i + 1]), lit(_scratch[i + 2]));
         };
         streak(bottom, peak, 0.f, 1.f);
         streak(peak, top, 1.f, 0.f);
     }
 
-    const float width = std::min(_outlineWidth >= 0 ? _outlineWidth : look.outlineWidth, 0.45f * std::min(extent.x, extent.y));
+    if (Glow() > 0) {
+        painter.Use(nullptr);
+        const LocalVertex lit{{}, glm::vec4(1.f, 0.92f, 0.7f, GlowAlpha * Glow())};
+        for (std::size_t i = 0; i + 2 < _triangles.size(); i += 3) {
+            LocalVertex a = lit, b = lit, c = lit;
+            a.position = _triangles[i];
+            b.position = _triangles[i + 1];
+            c.position = _triangles[i + 2];
+            painter.Triangle(a, b, c);
+        }
+    }
+
+    const float width = std::min(_outlineWidth >= 0 ? _outlineWidth : look.outlineWidth,
+                                 0.45f * std::min(extent.x, extent.y));
     if (width > 0) {
         _scratch.clear();
         StrokeInside(_outline, width, _scratch);
@@ -185,9 +204,10 @@ void ShapeRenderer::Register(ComponentRegistry& registry) {
     registry.Register<ShapeRenderer>("ShapeRenderer", [](ShapeRenderer& shape, FieldReader& fields) {
         ReadCommonFields(shape, fields);
         ShapeKind kind = ShapeKind::RoundedRectangle;
-        if (!fields.ReadEnum("shape", kind, {{"polygon", ShapeKind::Polygon},
-                                             {"roundedRectangle", ShapeKind::RoundedRectangle},
-                                             {"circle", ShapeKind::Circle}}))
+        if (!fields.ReadEnum("shape", kind,
+                             {{"polygon", ShapeKind::Polygon},
+                              {"roundedRectangle", ShapeKind::RoundedRectangle},
+                              {"circle", ShapeKind::Circle}}))
             fields.Fail("shape", "missing required field (polygon, roundedRectangle or circle)");
         switch (kind) {
         case ShapeKind::Polygon: {

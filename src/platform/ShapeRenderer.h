@@ -2,9 +2,8 @@
 
 #include "platform/Renderer.h"
 
-#include <glm/glm.hpp>
-
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
 
@@ -26,6 +25,9 @@ enum class ShapeKind { Polygon, RoundedRectangle, Circle };
 // material is not drawn.
 class ShapeRenderer : public Renderer {
 public:
+    // The opacity of the glow's light at full glow: enough to see, not enough to hide the part.
+    static constexpr float GlowAlpha = 0.22f;
+
     ShapeKind Shape() const { return _shape; }
     // Fails with an Error when the corners enclose no area or the edges cross.
     void SetPolygon(std::vector<glm::vec2> points);
@@ -59,7 +61,8 @@ private:
     void Build() const;
     // The material's pattern over the shape, made again when the material, its pattern, the shape or (much)
     // its size on the screen change.
-    const Texture* Surface(const platform::Material& material, const SurfaceLook& look, DrawContext& context, float pixelsPerUnit);
+    const Texture* Surface(const platform::Material& material, const SurfaceLook& look, DrawContext& context,
+                           float pixelsPerUnit);
 
     ShapeKind _shape = ShapeKind::RoundedRectangle;
     std::vector<glm::vec2> _points;

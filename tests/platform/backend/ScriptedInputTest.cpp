@@ -29,6 +29,8 @@ protected:
         if (input.BackPressed()) text += "back ";
         if (input.Acceleration() != glm::vec3(0, 0, -1))
             text += "accel=" + std::to_string(input.Acceleration().y);
+        if (input.HoverPosition())
+            text += " hover@" + std::to_string(static_cast<int>(input.HoverPosition()->x));
         frames.push_back(text);
     }
 };
@@ -46,6 +48,12 @@ protected:
         return recorder.frames;
     }
 };
+
+TEST_F(ScriptedInputTest, AHoveringMouseStaysUntilTheNextHoverStep) {
+    const ScriptedInput script = ScriptedInput::Parse(nlohmann::json::parse(R"({
+        "steps": [{"frame": 1, "hover": [640, 360]}, {"frame": 3, "hover": null}]})"));
+    EXPECT_EQ(Replay(script), (std::vector<std::string>{"", " hover@640", " hover@640", "", ""}));
+}
 
 TEST_F(ScriptedInputTest, ReplaysFingersBackKeyAndAccelerometer) {
     const ScriptedInput script = ScriptedInput::Parse(nlohmann::json::parse(R"({
@@ -120,6 +128,7 @@ TEST(ScriptedInput, BadScriptsNameTheStepAndTheProblem) {
         {R"({"steps": [{"frame": 0, "tap": true}]})", "/steps/0/tap", "unknown field 'tap'"},
         {R"({"steps": [{"frame": 0, "back": 1}]})", "/steps/0/back", "true or false"},
         {R"({"steps": [{"frame": 0, "accel": [0, "g", 0]}]})", "/steps/0/accel/1", "expected a number"},
+        {R"({"steps": [{"frame": 0, "hover": [1]}]})", "/steps/0/hover", "expected an array of 2 numbers"},
         {R"({"steps": [{"frame": 0, "accel": [0, 0, 1e39]}]})", "/steps/0/accel/2", "from -1000 to 1000"},
         {R"({"steps": [{"frame": 0, "touches": {}}]})", "/steps/0/touches", "array of touches"},
         {R"({"steps": [{"frame": 2, "touches": [{"id": 0, "phase": "tap", "x": 1, "y": 1}]}]})",

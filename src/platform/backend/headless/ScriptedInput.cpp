@@ -150,7 +150,7 @@ public:
         const std::string at = "/steps/" + std::to_string(index);
         SetWhere("step " + std::to_string(index) + ": ");
         if (!node.is_object()) Fail(at, "expected an object with \"frame\"");
-        CheckKeys(node, at, {"frame", "touches", "back", "accel"});
+        CheckKeys(node, at, {"frame", "touches", "back", "accel", "hover"});
         if (!node.contains("frame")) Fail(at + "/frame", "missing the frame number");
 
         Step step;
@@ -162,6 +162,12 @@ public:
         if (node.contains("back")) {
             if (!node["back"].is_boolean()) Fail(at + "/back", "expected true or false");
             step.back = node["back"].get<bool>();
+        }
+        if (node.contains("hover")) {
+            const nlohmann::json& hover = node["hover"];
+            step.hoverChanged = true;
+            if (!hover.is_null())
+                step.hover = Vector<2>(hover, at + "/hover", -MaxTouchCoordinate, MaxTouchCoordinate);
         }
         if (node.contains("accel"))
             step.acceleration = Vector<3>(node["accel"], at + "/accel", -MaxAcceleration, MaxAcceleration);
@@ -226,6 +232,7 @@ void ScriptedInput::Apply(std::uint64_t frame, Input& input) const {
             }
         }
         if (step->back) input.PressBack();
+        if (step->hoverChanged) input.SetHoverPosition(step->hover);
         if (step->acceleration) input.SetAcceleration(*step->acceleration);
     }
 }

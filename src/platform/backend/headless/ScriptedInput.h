@@ -19,11 +19,13 @@ class Input;
 //     {"frame": 12, "touches": [{"id": 0, "phase": "moved", "x": 460, "y": 300}]},
 //     {"frame": 20, "touches": [{"id": 0, "phase": "ended"}]},
 //     {"frame": 30, "back": true},
-//     {"frame": 40, "accel": [0, -2.5, 0]}]}
+//     {"frame": 40, "accel": [0, -2.5, 0]},
+//     {"frame": 50, "hover": [640, 360]}, {"frame": 60, "hover": null}]}
 //
 // Frames count from 0, the engine's first Step; steps come in frame order. Points are screen pixels from the
 // bottom-left corner, y up. A finger stays down, stationary, between its steps; "ended" and "canceled" may
-// give a last position. An accelerometer reading stays until the next one (lying flat until the first).
+// give a last position. An accelerometer reading stays until the next one (lying flat until the first); so
+// does a mouse hovering with no button held ("hover": null: the pointer has left the window).
 // Bad scripts fail at load with a ContentError naming the step, the field's place and what is wrong; so do
 // values beyond the bounds below, which would otherwise run for ever, stand time still or wrap around.
 class ScriptedInput {
@@ -66,6 +68,8 @@ private:
         std::vector<FingerEvent> touches;
         bool back = false;
         std::optional<glm::vec3> acceleration;
+        bool hoverChanged = false;
+        std::optional<glm::vec2> hover;
     };
     class Reader;
 

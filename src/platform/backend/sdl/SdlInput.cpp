@@ -13,7 +13,10 @@ constexpr float MinimumHalfSpread = 20.f;
 } // namespace
 
 SdlInput::SdlInput(Input& input, glm::vec2 gameSize, glm::vec2 windowSize)
-    : _input(input), _gameSize(gameSize), _windowSize(windowSize), _box(gameSize, windowSize) {}
+    : _input(input),
+      _gameSize(gameSize),
+      _windowSize(windowSize),
+      _box(gameSize, windowSize) {}
 
 void SdlInput::SetSizes(glm::vec2 gameSize, glm::vec2 windowSize) {
     if (gameSize == _gameSize && windowSize == _windowSize) return;
@@ -43,6 +46,7 @@ bool SdlInput::Handle(const SDL_Event& event) {
         const glm::vec2 at = ToGame(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
         if (event.button.button == SDL_BUTTON_LEFT && !_pinching) {
             _leftDown = true;
+            _input.SetHoverPosition(std::nullopt);
             _input.PressFinger(MouseFinger, at);
             return true;
         }
@@ -60,13 +64,18 @@ bool SdlInput::Handle(const SDL_Event& event) {
         const glm::vec2 at = ToGame(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
         if (_leftDown) _input.MoveFinger(MouseFinger, at);
         if (_pinching) PlacePinch(at);
-        return _leftDown || _pinching;
+        if (_leftDown || _pinching) return true;
+        _input.SetHoverPosition(at);
+        return true;
     }
     case SDL_MOUSEBUTTONUP: {
         if (event.button.which == SDL_TOUCH_MOUSEID) return false;
         if (event.button.button == SDL_BUTTON_LEFT && _leftDown) {
             _leftDown = false;
-            _input.MoveFinger(MouseFinger, ToGame(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+            const glm::vec2 at =
+                ToGame(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+            _input.MoveFinger(MouseFinger, at);
+            _input.SetHoverPosition(at);
             _input.ReleaseFinger(MouseFinger);
             return true;
         }
@@ -80,7 +89,9 @@ bool SdlInput::Handle(const SDL_Event& event) {
     }
     case SDL_MOUSEWHEEL:
         if (event.wheel.which == SDL_TOUCH_MOUSEID || event.wheel.y == 0) return false;
-        _wheelPending += static_cast<float>(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y) * WheelStep;
+        _wheelPending += static_cast<float>(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
+                                                                                            : event.wheel.y) *
+                         WheelStep;
         return true;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -91,7 +102,8 @@ bool SdlInput::Handle(const SDL_Event& event) {
         const glm::vec2 at = ToGame(event.tfinger.x * _windowSize.x, event.tfinger.y * _windowSize.y);
         auto known = _touches.find(event.tfinger.fingerId);
         if (event.type == SDL_FINGERDOWN) {
-            if (known == _touches.end()) known = _touches.emplace(event.tfinger.fingerId, _nextTouchFinger++).first;
+            if (known == _touches.end())
+                known = _touches.emplace(event.tfinger.fingerId, _nextTouchFinger++).first;
             _input.PressFinger(known->second, at);
             return true;
         }
@@ -117,6 +129,11 @@ bool SdlInput::Handle(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             ReleaseAll();
+            _input.SetHoverPosition(std::nullopt);
+            return true;
+        }
+        if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
+            _input.SetHoverPosition(std::nullopt);
             return true;
         }
         return false;
@@ -127,7 +144,8 @@ bool SdlInput::Handle(const SDL_Event& event) {
 void SdlInput::BeginFrame() {
     const glm::vec2 centre = _gameSize * 0.5f;
     if (_wheelPending != 0 && !_wheelDown) {
-        // The fingers go down in this frame and spread from the next, so the zoom has a distance to start from.
+        // The fingers go down in this frame and spread from the next, so the zoom has a distance to start
+        // from.
         _wheelDown = true;
         _wheelSpread = PinchHalfSpread;
         _input.PressFinger(WheelFingers[0], centre - glm::vec2(_wheelSpread, 0));
