@@ -14,17 +14,24 @@
 #include "app/FireModeDisplay.h"
 #include "app/FloatingText.h"
 #include "app/Follower.h"
+#include "app/GameManager.h"
 #include "app/InfoPanel.h"
+#include "app/LoadLevelManager.h"
+#include "app/Loading.h"
+#include "app/LoadingPanel.h"
 #include "app/PopUpPanel.h"
 #include "app/PositionerDependObject.h"
 #include "app/RandomAnimTime.h"
 #include "app/RoundCountDisplay.h"
 #include "app/SceneEvent.h"
+#include "app/SceneLoader.h"
+#include "app/ScreenManager.h"
 #include "app/SetSprites.h"
 #include "app/SettingsPanel.h"
 #include "app/SharedUIManager.h"
 #include "app/ShotRefusalCue.h"
 #include "app/ShowHidable.h"
+#include "app/SimpleProgressBar.h"
 #include "platform/ComponentRegistry.h"
 
 namespace {
@@ -67,4 +74,12 @@ void RegisterAppComponents(platform::ComponentRegistry& registry) {
     ShotRefusalCue::Register(registry);
     BackKeyQuitConfirmation::Register(registry);
     ButtonActions::Register(registry);
+    SceneLoader::Register(registry);
+    LoadingPanel::Register(registry);
+    GameManager::Register(registry);
+    ScreenManager::Register(registry);
+    LoadingSceneManager::Register(registry);
+    LoadLevelManager::Register(registry);
+    Loading::Register(registry);
+    SimpleProgressBar::Register(registry);
 }

@@ -1,9 +1,15 @@
 #include "app/LoadTheGame.h"
 
+#include "app/DownloadableContentStartUp.h"
+#include "app/LoadingPanel.h"
+#include "app/PopUpPanel.h"
+#include "app/SceneLoader.h"
+#include "app/SharedUIManager.h"
 #include "core/MainThreadDispatcher.h"
 #include "persistence/PrefManager.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
+#include "platform/FieldReader.h"
 #include "platform/services/ConsentManagement.h"
 #include "platform/services/OutsideServices.h"
 #include "services/AdsManager.h"
@@ -18,18 +24,38 @@ platform::IConsentManagement& Consent(platform::Engine& engine) {
 }
 } // namespace
 
-void LoadTheGame::Awake() { _instance.Get() = this; }
+// A copy that arrives with a later scene (destroyed with its managers' object) leaves the instance to the
+// one that ran the start-up.
+void LoadTheGame::Awake() {
+    if (!Instance() || !StartUpRan()) _instance.Get() = this;
+}
 
-void LoadTheGame::Start() { StartRoutine(StartUp()); }
+void LoadTheGame::Start() {
+    if (StartUpRan()) return;
+    _startUpRan.Get() = true;
+    StartRoutine(StartUp());
+}
 
 platform::Routine LoadTheGame::StartUp() {
     co_await platform::EndOfFrame{};
+    // The frame rate stays at the shared UI's cap.
+    LoadingPanel* panel = nextScene.empty() ? nullptr : SharedLoadingPanel();
     canShowInterstitial = true;
+    if (panel) panel->Init(true, LoadingText, false);
     ConsentStep();
     co_await platform::While{[this] { return _checkConsent; }};
-    // The game opens on its first scene; the main menu and downloadable guns come later.
+    if (panel) panel->Init(false, LoadingText, canShowInterstitial);
+    std::function<bool()> contentReady = InitializeDownloadableContent(Engine());
+    co_await platform::Until{[&contentReady] { return contentReady(); }};
     if (AdsManager* ads = AdsManager::Instance()) ads->Init();
     _finished = true;
+    if (!nextScene.empty())
+        SceneLoader::LoadScene(nextScene, LoadingText, canShowInterstitial, NextSceneMinTime);
+}
+
+LoadingPanel* LoadTheGame::SharedLoadingPanel() {
+    SharedUIManager* ui = SharedUIManager::Instance();
+    return ui ? ui->LoadingPanel() : nullptr;
 }
 
 void LoadTheGame::OnMain(std::function<void()> action) {
@@ -107,8 +133,11 @@ void LoadTheGame::WriteState(nlohmann::json& state) const {
     Component::WriteState(state);
     state["CheckConsent"] = _checkConsent;
     state["Finished"] = _finished;
+    state["nextScene"] = nextScene;
 }
 
 void LoadTheGame::Register(platform::ComponentRegistry& registry) {
-    registry.Register<LoadTheGame>("LoadTheGame");
+    registry.Register<LoadTheGame>("LoadTheGame", [](LoadTheGame& game, platform::FieldReader& fields) {
+        fields.Read("nextScene", game.nextScene);
+    });
 }

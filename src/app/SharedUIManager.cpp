@@ -1,5 +1,6 @@
 #include "app/SharedUIManager.h"
 
+#include "app/LoadingPanel.h"
 #include "app/PopUpPanel.h"
 #include "persistence/IItem.h"
 #include "platform/ComponentRegistry.h"

@@ -15,6 +15,7 @@ class ComponentRegistry;
 } // namespace platform
 
 class IItem;
+class LoadingPanel;
 class PopUpPanel;
 
 // Asks the player whether to buy a locked item; the answer arrives through `completed`.
@@ -29,7 +30,7 @@ public:
 
 // The long-lived owner of the panels every scene shares: the pop-up, the purchase confirmation, and the
 // overlays that the loading screen, the tutorials and the advertisements put over the game. Content:
-//   {"type": "SharedUIManager", "_popUpPanel": "@PopUp:PopUpPanel", "_LoadingPanel": "@Loading",
+//   {"type": "SharedUIManager", "_popUpPanel": "@PopUp:PopUpPanel", "_LoadingPanel": "@Loading:LoadingPanel",
 //    "_gestureHighlightPanel": "@Gesture", "_uiHighlightPanel": "@Highlight",
 //    "_showingAdsPanel": "@AdsCover", "_showingAdsCanvasGroup": "@AdsCover:CanvasGroup"}
 class SharedUIManager : public Singleton<SharedUIManager> {
@@ -60,7 +61,7 @@ public:
     static ::PopUpPanel* PopUpPanel();
     static platform::SceneObject* GestureHighlightPanel();
     static platform::SceneObject* UIHighlightPanel();
-    platform::Component* LoadingPanel() const { return _LoadingPanel.Get(); }
+    ::LoadingPanel* LoadingPanel() const { return _LoadingPanel.Get(); }
     platform::SceneObject* ShowingAdsPanel() const { return _showingAdsPanel.Get(); }
     platform::CanvasGroup* ShowingAdsCanvasGroup() const { return _showingAdsCanvasGroup.Get(); }
 
@@ -78,8 +79,8 @@ protected:
     void OnInit() override;
 
 private:
-    // The loading panel and the tutorial overlays are whatever their scenes put there.
-    platform::Ref<platform::Component> _LoadingPanel;
+    // The tutorial overlays are whatever their scenes put there.
+    platform::Ref<::LoadingPanel> _LoadingPanel;
     platform::Ref<::PopUpPanel> _popUpPanel;
     platform::Ref<platform::SceneObject> _gestureHighlightPanel;
     platform::Ref<platform::SceneObject> _uiHighlightPanel;

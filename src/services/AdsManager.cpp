@@ -1,5 +1,6 @@
 #include "services/AdsManager.h"
 
+#include "app/LoadingPanel.h"
 #include "app/PopUpPanel.h"
 #include "app/SharedUIManager.h"
 #include "core/CommonExtension.h"

@@ -116,7 +116,10 @@ TEST(ExecutableTest, SigtermAndSigintEndEveryModePromptlyAndSaveThePlayersData) 
     const std::vector<Mode> modes = {
         {"window", {"--frames", "9000000"}, "\"Coins\"", 0},
         {"headless", {"--headless", "--frames", "9000000"}, "\"Coins\"", 0},
-        {"replay", {"--headless", "--replay", longReplay.string()}, "\"EnableVibration\",\"int\":1", 128},
+        {"replay",
+         {"--headless", "--replay", longReplay.string(), "--scene", "Simulator"},
+         "\"EnableVibration\",\"int\":1",
+         128},
     };
     for (const Mode& mode : modes) {
         for (const int signal : {SIGTERM, SIGINT}) {
@@ -128,8 +131,9 @@ TEST(ExecutableTest, SigtermAndSigintEndEveryModePromptlyAndSaveThePlayersData) 
             RunningGame game(arguments, output, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
             ASSERT_TRUE(game.Started());
             const std::filesystem::path preferences = data / "preferences.json";
-            ASSERT_TRUE(game.WaitUntil(
-                [&] { return ReadText(preferences).find(mode.saved) != std::string::npos; }, GamePatienceSeconds))
+            ASSERT_TRUE(
+                game.WaitUntil([&] { return ReadText(preferences).find(mode.saved) != std::string::npos; },
+                               GamePatienceSeconds))
                 << ReadText(output);
 
             game.Signal(signal);
@@ -295,10 +299,10 @@ TEST(ExecutableTest, APictureTooLargeIsRefusedBeforeItIsDecoded) {
     std::filesystem::copy(AF_TEST_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
     ASSERT_TRUE(platform::RealFileSystem().WriteFileAtomic(content / "textures/WoodGrain.png",
                                                            PngClaiming(40000, 40000)));
-    const GameRun run =
-        RunGame("--headless --replay '" + SourceFile("tests/replays/start_scene.json").string() +
-                "' --screenshot-at '1:" + (folder.Path() / "shot.png").string() + "' --content-dir '" +
-                content.string() + "' --data-dir '" + (folder.Path() / "data").string() + "'");
+    const GameRun run = RunGame(
+        "--headless --replay '" + SourceFile("tests/replays/start_scene.json").string() +
+        "' --scene Simulator --screenshot-at '1:" + (folder.Path() / "shot.png").string() +
+        "' --content-dir '" + content.string() + "' --data-dir '" + (folder.Path() / "data").string() + "'");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_THAT(run.output,
                 ::testing::HasSubstr("Texture 'WoodGrain' (textures/WoodGrain.png) could not be loaded: the "

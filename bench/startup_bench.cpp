@@ -1,0 +1,76 @@
+// The cold start: a fresh engine and data folder to the first frame of the start scene, and on through the
+// start-up (consent, ads, the paced load into the simulator) until Continue is offered and tapped. The
+// frames step with the game's fixed frame time, so the measured time is the game's own work; in a window
+// the panel's designed wait (0.98 x 7 s of game time) comes on top of nothing but the part of this work
+// that overruns a frame.
+#include "app/GameSetup.h"
+#include "app/LoadingPanel.h"
+#include "app/PopUpPanel.h"
+#include "app/SharedUIManager.h"
+#include "platform/DataFolder.h"
+#include "platform/Engine.h"
+#include "platform/services/OutsideServices.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/RectTransform.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+constexpr float FrameTime = 1.f / 45.f;
+
+struct Game {
+    platform::TemporaryFolder data{"armory-forge-bench"};
+    std::unique_ptr<platform::Engine> engine;
+
+    Game() {
+        platform::EngineOptions options;
+        options.dataFolder = data.Path();
+        options.fixedFrameTime = FrameTime;
+        options.echoLog = false;
+        engine = std::make_unique<platform::Engine>(options);
+        RegisterGame(*engine);
+        platform::OutsideServices::Install(*engine, platform::OutsideServices::ContentSettings(*engine));
+        engine->Scenes().LoadScene(StartSceneName);
+    }
+
+    platform::SceneObject* Continue() {
+        SharedUIManager* ui = SharedUIManager::Instance();
+        LoadingPanel* panel = ui ? ui->LoadingPanel() : nullptr;
+        platform::SceneObject* button = panel ? panel->Object().Find("Continue") : nullptr;
+        return button && button->ActiveInHierarchy() ? button : nullptr;
+    }
+};
+
+void BM_ColdStartToFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        Game game;
+        game.engine->Step();
+        benchmark::DoNotOptimize(game.engine.get());
+    }
+}
+BENCHMARK(BM_ColdStartToFirstFrame)->Unit(benchmark::kMillisecond);
+
+void BM_StartUpThroughContinue(benchmark::State& state) {
+    int frames = 0;
+    for (auto _ : state) {
+        Game game;
+        frames = 0;
+        while (!game.Continue() && frames < 45 * 30) {
+            game.engine->Step();
+            ++frames;
+        }
+        if (platform::SceneObject* button = game.Continue()) {
+            button->GetComponent<platform::Button>()->Press();
+            game.engine->Step();
+        } else {
+            state.SkipWithError("Continue never came");
+        }
+    }
+    state.counters["frames"] = frames;
+    state.counters["gameSeconds"] = frames * FrameTime;
+}
+BENCHMARK(BM_StartUpThroughContinue)->Unit(benchmark::kMillisecond);
+
+} // namespace
