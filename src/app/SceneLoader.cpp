@@ -7,6 +7,7 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/Error.h"
 #include "platform/FieldReader.h"
+#include "platform/SceneManager.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -105,6 +106,7 @@ void SceneLoader::WriteState(nlohmann::json& state) const {
     state["elapsedTime"] = elapsedTime;
     state["Loading"] = Loading();
     state["Shown"] = _shown;
+    state["Progress"] = _operation ? _operation->Progress() : -1.f;
 }
 
 void SceneLoader::Register(platform::ComponentRegistry& registry) {

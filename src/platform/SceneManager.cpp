@@ -32,7 +32,9 @@ SceneManager::SceneManager(Engine& engine)
 
 SceneManager::~SceneManager() = default;
 
-void SceneManager::Register(std::string name, Builder builder) { _builders[std::move(name)] = std::move(builder); }
+void SceneManager::Register(std::string name, Builder builder) {
+    _builders[std::move(name)] = std::move(builder);
+}
 
 bool SceneManager::Exists(std::string_view name) const {
     return _builders.contains(name) || _engine.Content().Exists(SceneFile(name));
@@ -78,10 +80,12 @@ void SceneManager::Abandon(PendingLoad& load, const std::exception& error) {
 }
 
 bool SceneManager::BuildNext(PendingLoad& load) {
-    const std::size_t objectCount = load.definition && load.definition->contains("objects") ? (*load.definition)["objects"].size() : 0;
+    const std::size_t objectCount =
+        load.definition && load.definition->contains("objects") ? (*load.definition)["objects"].size() : 0;
     if (load.next < objectCount) {
         const std::string pointer = "/objects/" + std::to_string(load.next);
-        auto node = std::shared_ptr<const nlohmann::json>(load.definition, &(*load.definition)["objects"][load.next]);
+        auto node =
+            std::shared_ptr<const nlohmann::json>(load.definition, &(*load.definition)["objects"][load.next]);
         load.build->Build(ObjectTemplate{node, SceneFile(load.name), pointer}, nullptr);
     } else if (load.next == objectCount && load.builder) {
         (*load.builder)(*load.build);
@@ -89,8 +93,11 @@ bool SceneManager::BuildNext(PendingLoad& load) {
         return false;
     }
     ++load.next;
+    // Exactly the held progress once all is built, so that waits for it end whatever the count.
     if (load.operation)
-        load.operation->_progress = HeldProgress * static_cast<float>(load.next) / static_cast<float>(load.total);
+        load.operation->_progress = load.next >= load.total ? HeldProgress
+                                                            : HeldProgress * static_cast<float>(load.next) /
+                                                                  static_cast<float>(load.total);
     return load.next < load.total;
 }
 
@@ -121,7 +128,8 @@ void SceneManager::LoadScene(std::string_view name) {
     }
     auto load = Prepare(name);
     try {
-        while (BuildNext(*load)) {}
+        while (BuildNext(*load)) {
+        }
         Activate(*load);
     } catch (...) {
         load->build->Discard();
@@ -143,7 +151,8 @@ void SceneManager::EndOfFrame() {
         auto load = std::move(_immediate);
         try {
             if (load->failure) std::rethrow_exception(load->failure);
-            while (BuildNext(*load)) {}
+            while (BuildNext(*load)) {
+            }
             Activate(*load);
         } catch (const std::exception& error) {
             Abandon(*load, error);

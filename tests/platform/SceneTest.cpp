@@ -120,6 +120,14 @@ TEST_F(SceneTest, AHeldAsyncLoadWaitsAtNinetyPercentUntilActivationIsAllowed) {
               engine->Find("Lane3/Target"));
 }
 
+// The start-up waits for 0.9 itself: nine roots made 0.9 x 9 / 9 = 0.89999992 and the wait never ended.
+TEST_F(SceneTest, AHeldLoadOfAnyNumberOfRootsStandsAtExactlyNinetyPercentOnceBuilt) {
+    auto operation = engine->Scenes().LoadSceneAsync("Nine");
+    operation->SetAllowSceneActivation(false);
+    Step(12);
+    EXPECT_EQ(operation->Progress(), 0.9f);
+}
+
 class BadSceneTest : public SceneTest, public ::testing::WithParamInterface<const char*> {
 protected:
     BadSceneTest() {
