@@ -1,8 +1,10 @@
 #include "app/BenchHint.h"
 #include "app/SimulatorStage.h"
 #include "core/GameSettings.h"
+#include "menu/BundleManager.h"
 #include "menu/GunsScriptable.h"
 #include "platform/Camera.h"
+#include "platform/ContentBundleSource.h"
 #include "platform/Physics2D.h"
 #include "platform/TextRenderer.h"
 #include "platform/ui/RectTransform.h"
@@ -34,9 +36,15 @@ class SimulatorGunsTest : public ReplayTest {
 public:
     void Open(const nlohmann::json* catalogue = &TwoGuns, const std::string& gun = "") {
         if (catalogue) engine->Content().Put(GunsScriptable::File, *catalogue);
+        FollowContent();
         SimulatorStage::ChooseGun(gun);
         engine->Scenes().LoadScene("Simulator");
         Frames(3);
+    }
+    // The downloadable content is packed from the content as this test changed it.
+    void FollowContent() {
+        BundleManager::UseSource(
+            [](platform::Engine& e) { return std::make_unique<platform::ContentBundleSource>(e.Content()); });
     }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) engine->Step(Frame);
@@ -287,23 +295,28 @@ TEST_F(SimulatorGunsTest, AGunWithBadContentIsNamedOnTheBenchAndTheOthersStillWo
     rifle["components"][2]["speedFactor"] = "fast";
     nlohmann::json guns = TwoGuns;
     guns["_gunDetailsList"][1]["_gunPrefab"] = "Broken";
-    guns["_gunDetailsList"].push_back({{"_name", "Lost Gun"}, {"_id", "lost"}, {"_gunPrefab", "NoSuchTemplate"}});
+    guns["_gunDetailsList"].push_back(
+        {{"_name", "Lost Gun"}, {"_id", "lost"}, {"_gunPrefab", "NoSuchTemplate"}});
     const struct {
         const char* id;
         const char* named;
     } cases[] = {{"rifle2", "guns/Broken.json: /components/2/speedFactor: expected a number"},
-                 {"lost", "guns/Guns.json: /_gunDetailsList/2/_gunPrefab: no gun template guns/NoSuchTemplate.json"}};
+                 {"lost", "there is no bundle 'NoSuchTemplate' in the downloadable content"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         Restart();
         expectLogErrors = true;
         engine->Content().Put("guns/Broken.json", rifle);
+        nlohmann::json bundles = *engine->Content().Load("bundles.json");
+        bundles["bundles"]["Broken"] = {"guns/Broken.json"};
+        engine->Content().Put("bundles.json", bundles);
         Open(&guns, c.id);
         EXPECT_EQ(StageState()["GunId"], c.id);
         EXPECT_EQ(StageState()["Ready"], false);
         EXPECT_THAT(StageState()["GunError"].get<std::string>(), HasSubstr(c.named));
         EXPECT_EQ(GunsOnTheBench(), 0);
-        const std::string hint = engine->Find("Backdrop")->Find("Hint")->GetComponent<platform::TextRenderer>()->Text();
+        const std::string hint =
+            engine->Find("Backdrop")->Find("Hint")->GetComponent<platform::TextRenderer>()->Text();
         EXPECT_THAT(hint, HasSubstr("could not be loaded"));
         EXPECT_THAT(hint, HasSubstr(c.named));
         EXPECT_THAT(LogText(), HasSubstr(c.named));
@@ -332,7 +345,8 @@ TEST_F(SimulatorGunsTest, ABadCatalogueLeavesAnEmptyBenchThatSaysWhy) {
     EXPECT_EQ(GunsOnTheBench(), 0);
     EXPECT_FALSE(Arrow("PreviousGun").ActiveSelf());
     EXPECT_FALSE(Arrow("NextGun").ActiveSelf());
-    const std::string hint = engine->Find("Backdrop")->Find("Hint")->GetComponent<platform::TextRenderer>()->Text();
+    const std::string hint =
+        engine->Find("Backdrop")->Find("Hint")->GetComponent<platform::TextRenderer>()->Text();
     EXPECT_THAT(hint, HasSubstr("could not be loaded"));
     Stage().NextGun(); // nothing to page to, and nothing breaks
     Frames(2);
