@@ -10,6 +10,7 @@
 #include "platform/ui/RectTransform.h"
 #include "support/Replay.h"
 
+#include <filesystem>
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
@@ -351,5 +352,39 @@ TEST_F(SimulatorGunsTest, ABadCatalogueLeavesAnEmptyBenchThatSaysWhy) {
     Stage().NextGun(); // nothing to page to, and nothing breaks
     Frames(2);
     EXPECT_EQ(GunsOnTheBench(), 0);
+}
+} // namespace
+
+namespace {
+// A gun still on its way: the bench says so, the gun comes up as at start once it is there, and paging
+// on meanwhile lets the load go without leaving anything behind.
+TEST_F(SimulatorGunsTest, AGunStillDownloadingIsAwaitedAndCanBePagedPast) {
+    nlohmann::json managers = *engine->Content().Load("managers/BundleManager.json");
+    managers["components"][0]["bytesPerSecond"] = 40000; // some frames for the rifle's bundle
+    engine->Content().Put("managers/BundleManager.json", managers);
+    Open();
+    const auto hintText = [this] {
+        return engine->Find("Backdrop")->Find("Hint")->GetComponent<platform::TextRenderer>()->Text();
+    };
+    EXPECT_THAT(hintText(), HasSubstr("Loading the AK-47"));
+    EXPECT_EQ(GunsOnTheBench(), 0);
+    EXPECT_EQ(StageState()["Ready"], false);
+    WaitSeconds(2);
+    EXPECT_EQ(StageState()["Ready"], true);
+    EXPECT_EQ(GunsOnTheBench(), 1);
+    EXPECT_THAT(hintText(), HasSubstr("Drag the charging handle"));
+
+    // The second rifle shares the first one's bundle, now in the cache: it is there at once.
+    TapArrow("NextGun");
+    ExpectFreshGun("rifle2");
+    // Back and forth while a fresh download is under way.
+    std::filesystem::remove(dataFolder.Path() / "bundles" / "ak47.bundle");
+    TapArrow("PreviousGun");
+    EXPECT_THAT(hintText(), HasSubstr("Loading the AK-47"));
+    TapArrow("NextGun");
+    TapArrow("PreviousGun");
+    WaitSeconds(2);
+    ExpectFreshGun("ak47");
+    EXPECT_EQ(StageState()["GunError"], "");
 }
 } // namespace
