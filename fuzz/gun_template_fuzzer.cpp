@@ -10,6 +10,8 @@
 
 #include "app/GameSetup.h"
 #include "app/SimulatorStage.h"
+#include "menu/BundleManager.h"
+#include "platform/ContentBundleSource.h"
 #include "platform/Camera.h"
 #include "platform/Component.h"
 #include "platform/ContentLibrary.h"
@@ -328,6 +330,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::Engine engine(options);
     RegisterGame(engine);
     engine.Content().Put(RifleFile, std::move(rifle));
+    // The simulator takes its gun from the downloadable content: packed here from the changed content.
+    BundleManager::UseSource(
+        [](platform::Engine& e) { return std::make_unique<platform::ContentBundleSource>(e.Content()); });
     try {
         engine.Scenes().LoadScene("Simulator");
     } catch (const platform::ContentError& error) {

@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/ContentCheck.h"
 #include "app/GameSetup.h"
 #include "app/ReplayRunner.h"
 #include "app/SimulatorStage.h"
@@ -6,6 +7,7 @@
 #include "menu/GunsScriptable.h"
 #include "platform/Application.h"
 #include "platform/ContentLibrary.h"
+#include "platform/DataFolder.h"
 #include "platform/Engine.h"
 #include "platform/backend/headless/ScriptedInput.h"
 #include "platform/backend/sdl/OffscreenFrame.h"
@@ -46,6 +48,27 @@ std::string GunIds(const CommandLine& line) {
     } catch (const std::exception& error) {
         return std::string("(the catalogue cannot be read: ") + error.what() + ")";
     }
+}
+
+// --validate-data: every fault of the content on standard error, exit 1 when there is any.
+int ValidateData(const CommandLine& line) {
+    platform::TemporaryFolder data("armory-forge-check");
+    platform::EngineOptions options;
+    options.dataFolder = data.Path();
+    options.contentFolder = line.contentDir;
+    options.echoLog = false;
+    platform::Engine engine(options);
+    engine.Content().CheckFolder();
+    RegisterGame(engine);
+    const std::vector<ContentCheck::Problem> problems = ContentCheck(engine, AF_DEFAULT_BUNDLE_DIR).Run();
+    for (const ContentCheck::Problem& problem : problems)
+        std::cerr << "armory-forge: " << problem.Text() << '\n';
+    if (problems.empty()) {
+        std::cout << "armory-forge: the content in " << engine.Content().Root().string() << " is sound\n";
+        return 0;
+    }
+    std::cerr << "armory-forge: " << problems.size() << " fault(s) in the content\n";
+    return 1;
 }
 
 // The simulator opens with the gun the line names: checked before anything starts.
@@ -129,6 +152,7 @@ int main(int argc, char** argv) {
             std::cout << CommandLine::Usage(GunIds(line));
             return 0;
         }
+        if (line.validateData) return ValidateData(line);
         return line.replay.empty() ? Play(line) : Replay(line);
     } catch (const UnknownGunError& error) {
         std::cerr << "armory-forge: " << error.what() << '\n';

@@ -47,6 +47,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
         };
         if (argument == "--help" || argument == "-h") {
             line.help = true;
+        } else if (argument == "--validate-data") {
+            line.validateData = true;
         } else if (argument == "--headless") {
             line.headless = true;
         } else if (argument == "--frames") {

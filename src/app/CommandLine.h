@@ -12,6 +12,7 @@
 struct CommandLine {
     bool headless = false;
     bool help = false;
+    bool validateData = false;        // check every content file and bundle, then exit
     std::optional<long> frames;       // stop after this many frames
     std::filesystem::path dataDir;    // empty: ARMORY_FORGE_DATA_DIR, then the per-user folder
     std::filesystem::path contentDir; // empty: the content the game was built with

@@ -5,6 +5,7 @@
 #include "core/CoreComponents.h"
 #include "gun/GunComponents.h"
 #include "interaction/InteractionComponents.h"
+#include "menu/MenuComponents.h"
 #include "persistence/PersistenceComponents.h"
 #include "platform/Engine.h"
 #include "services/ServicesComponents.h"
@@ -14,6 +15,7 @@ void RegisterGame(platform::Engine& engine) {
     RegisterInteractionComponents(engine.Registry());
     RegisterGunComponents(engine.Registry());
     RegisterPersistenceComponents(engine.Registry());
+    RegisterMenuComponents(engine.Registry());
     RegisterAppComponents(engine.Registry());
     SimulatorStage::Register(engine.Registry());
     RegisterServicesComponents(engine.Registry());

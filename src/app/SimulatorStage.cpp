@@ -5,6 +5,7 @@
 #include "gun/Gun.h"
 #include "gun/Trigger.h"
 #include "interaction/InputController.h"
+#include "menu/GunsManager.h"
 #include "platform/Clock.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
@@ -24,13 +25,13 @@ void SimulatorStage::RequireGun(platform::Engine& engine, const std::string& gun
 }
 
 void SimulatorStage::Awake() {
+    GunsManager* guns = GunsManager::Instance();
     try {
-        _catalogue = GunsScriptable::Load(Engine().Content(), _catalogueFile);
-    } catch (const platform::ContentError& error) {
+        if (!guns) throw platform::Error("the scene has no GunsManager");
+        _catalogue = guns->Guns();
+    } catch (const platform::Error& error) {
         // No catalogue, no gun: the bench says why.
-        _gunError = error.what();
-        Engine().Log().Error("The gun catalogue could not be read: " + _gunError);
-        if (_hint) _hint->SetText("The guns could not be loaded: " + _gunError);
+        ShowError(std::string("The guns could not be loaded: ") + error.what());
         for (const auto& arrow : {_previousButton, _nextButton})
             if (arrow) arrow->Object().SetActive(false);
         return;
@@ -38,12 +39,12 @@ void SimulatorStage::Awake() {
     const std::string& chosen = ChosenGun();
     _index = chosen.empty() ? 0 : _catalogue->IndexOf(chosen);
     if (_index == _catalogue->Count())
-        throw UnknownGunError("There is no gun '" + chosen + "' in " + _catalogueFile +
+        throw UnknownGunError("There is no gun '" + chosen + "' in " + GunsScriptable::File +
                               "; the guns are: " + _catalogue->IdList());
     // With a single gun there is nothing to page to.
     for (const auto& arrow : {_previousButton, _nextButton})
         if (arrow) arrow->Object().SetActive(_catalogue->Count() > 1);
-    BuildGun();
+    RequestGun();
 }
 
 void SimulatorStage::OnEnable() {
@@ -60,13 +61,18 @@ void SimulatorStage::OnDisable() {
     _squeezing = false;
 }
 
+void SimulatorStage::OnDestroy() {
+    // The bench no longer needs its gun's template.
+    if (GunsManager* guns = GunsManager::Instance(); guns && _details) guns->RemoveGun(_details->Id());
+}
+
 void SimulatorStage::Start() {
     _started = true;
     ReadyGun();
 }
 
 void SimulatorStage::ReadyGun() {
-    // A gun that could not be built leaves the bench empty; the arrows still lead to the others.
+    // A gun that could not be built, or is still on its way, leaves the bench empty for now.
     if (!_gun) return;
     _gun->Init();
     _bringUp = StartRoutine(BringUp());
@@ -84,46 +90,73 @@ void SimulatorStage::ShowGun(std::size_t index) {
     if (!_catalogue) return;
     ClearGun();
     _index = index % _catalogue->Count();
-    BuildGun();
-    if (_started) ReadyGun();
+    RequestGun();
 }
 
-void SimulatorStage::BuildGun() {
+void SimulatorStage::RequestGun() {
     _details = _catalogue->Guns()[_index];
     _gunError.clear();
+    GunsManager* guns = GunsManager::Instance();
+    _task = guns ? guns->GetGun(_details->Id()) : nullptr;
+    if (!_task) {
+        ShowError("The " + _details->Name() + " could not be loaded: the scene has no GunsManager");
+        return;
+    }
+    if (!_task->IsLoading()) {
+        PlaceGun();
+        return;
+    }
+    if (_hint) _hint->SetText("Loading the " + _details->Name() + "…");
+    _waitForGun = StartRoutine(WaitForGun());
+}
+
+platform::Routine SimulatorStage::WaitForGun() {
+    while (_task && _task->IsLoading()) co_await platform::NextFrame{};
+    if (_task) PlaceGun();
+}
+
+void SimulatorStage::PlaceGun() {
+    if (!_task->Error().empty()) {
+        ShowError(_task->Error());
+        return;
+    }
     try {
         BuildGunObject();
     } catch (const platform::ContentError& error) {
         // Bad content of one gun: the player is told on the bench, the rest of the game goes on.
-        _gunError = error.what();
-        Engine().Log().Error("The gun '" + _details->Id() + "' could not be put on the bench: " + _gunError);
-        if (_hint) _hint->SetText("The " + _details->Name() + " could not be loaded: " + _gunError);
+        ShowError("The " + _details->Name() + " could not be loaded: " + error.what());
         return;
     }
     if (_hint) {
         const BenchHint* hint = _gunObject->GetComponent<BenchHint>();
         _hint->SetText(hint ? hint->Text() : "");
     }
+    if (_started) ReadyGun();
+}
+
+void SimulatorStage::ShowError(const std::string& message) {
+    _gunError = message;
+    Engine().Log().Error(message);
+    if (_hint) _hint->SetText(message);
 }
 
 void SimulatorStage::BuildGunObject() {
     const float scale = _details->SelectionScale();
     // Built as the scene would hold it: the template under the gun's own name, on the bench.
-    const auto node = std::make_shared<const nlohmann::json>(nlohmann::json{
-        {"name", "Gun_" + _details->Id()},
-        {"template", TemplateFile(*_details)},
-        {"transform",
-         {{"position", {_benchPosition.x, _benchPosition.y, _benchPosition.z}}, {"scale", {scale, scale, 1}}}}});
-    const std::string where = "/_gunDetailsList/" + std::to_string(_index) + "/_gunPrefab";
-    if (!Engine().Content().Exists(TemplateFile(*_details)))
-        throw platform::ContentError(_catalogueFile, where,
-                                     "no gun template " + TemplateFile(*_details) + " for the label '" +
-                                         _details->GunPrefab() + "'");
-    platform::SceneObject& object = Engine().Instantiate(platform::ObjectTemplate{node, _catalogueFile, where});
+    const platform::ObjectTemplate& gunPrefab = _task->GunPrefab();
+    const auto node = std::make_shared<const nlohmann::json>(
+        nlohmann::json{{"name", "Gun_" + _details->Id()},
+                       {"template", gunPrefab.file},
+                       {"transform",
+                        {{"position", {_benchPosition.x, _benchPosition.y, _benchPosition.z}},
+                         {"scale", {scale, scale, 1}}}}});
+    const std::string entry = "/_gunDetailsList/" + std::to_string(_index);
+    platform::SceneObject& object =
+        Engine().Instantiate(platform::ObjectTemplate{node, GunsScriptable::File, entry});
     ::Gun* gun = object.GetComponent<::Gun>();
     if (!gun) {
         Engine().Destroy(object);
-        throw platform::ContentError(TemplateFile(*_details), "", "a gun template needs a gun on its root object");
+        throw platform::ContentError(gunPrefab.file, "", "a gun template needs a gun on its root object");
     }
     _gunObject = platform::Ref<platform::SceneObject>(&object);
     _gun = platform::Ref<::Gun>(gun);
@@ -145,6 +178,9 @@ void SimulatorStage::ClearGun() {
     }
     _gunObject = {};
     _gun = {};
+    StopRoutine(_waitForGun);
+    if (GunsManager* guns = GunsManager::Instance(); guns && _details) guns->RemoveGun(_details->Id());
+    _task = nullptr;
     _details = nullptr;
     // A trigger held by the old gun may have slowed the game down.
     Engine().Clock().SetTimeScale(1);
@@ -198,7 +234,6 @@ void SimulatorStage::Register(platform::ComponentRegistry& registry) {
     registry.Register<SimulatorStage>("SimulatorStage",
                                       [](SimulatorStage& stage, platform::FieldReader& fields) {
                                           fields.Require("input", stage._input);
-                                          fields.Read("catalogue", stage._catalogueFile);
                                           fields.Read("benchPosition", stage._benchPosition);
                                           fields.Read("hint", stage._hint);
                                           fields.Read("previousButton", stage._previousButton);

@@ -2,6 +2,7 @@
 
 #include "core/ClassWide.h"
 #include "menu/GunsScriptable.h"
+#include "menu/IGunDetailsTask.h"
 #include "platform/Component.h"
 #include "platform/Error.h"
 #include "platform/Event.h"
@@ -44,8 +45,6 @@ public:
     // Fails with an UnknownGunError unless the catalogue holds the gun, and with a ContentError when the
     // catalogue is bad.
     static void RequireGun(platform::Engine& engine, const std::string& gunId);
-    // The content file of a gun's template, from its label.
-    static std::string TemplateFile(const ::GunDetails& gun) { return "guns/" + gun.GunPrefab() + ".json"; }
 
     ::Gun* Gun() const { return _gun.Get(); }
     const ::GunDetails* GunDetails() const { return _details.get(); }
@@ -68,15 +67,20 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     void Start() override;
 
 private:
-    // Builds the gun at _index on the bench and shows its hint, or the reason it cannot be built.
-    void BuildGun();
+    // Asks GunsManager for the gun at _index and puts it on the bench once its template is there.
+    void RequestGun();
+    platform::Routine WaitForGun();
+    // Builds the loaded gun on the bench with its hint, or says why it cannot be.
+    void PlaceGun();
     void BuildGunObject();
+    void ShowError(const std::string& message);
+    void ClearGun();
     // Initialises the gun and lets BringUp hand it the input.
     void ReadyGun();
-    void ClearGun();
     platform::Routine BringUp();
     void OnShake();
     // Pulls the trigger through as a finger would and lets it go.
@@ -84,11 +88,11 @@ private:
 
     static inline ClassWide<std::string> _chosenGun;
 
-    std::string _catalogueFile = GunsScriptable::File;
     std::optional<GunsScriptable> _catalogue;
     std::size_t _index = 0;
     glm::vec3 _benchPosition{0.f};
     std::shared_ptr<const ::GunDetails> _details;
+    std::shared_ptr<GunDetailsTask> _task;
     std::string _gunError;
     platform::Ref<platform::SceneObject> _gunObject;
     platform::Ref<::Gun> _gun;
@@ -100,6 +104,7 @@ private:
     bool _started = false;
     bool _squeezing = false;
     platform::RoutineHandle _bringUp;
+    platform::RoutineHandle _waitForGun;
     platform::RoutineHandle _squeeze;
     platform::Subscription _shake;
     platform::Subscription _previousClick;

@@ -1,13 +1,16 @@
 #include "app/BenchHint.h"
 #include "app/SimulatorStage.h"
 #include "core/GameSettings.h"
+#include "menu/BundleManager.h"
 #include "menu/GunsScriptable.h"
 #include "platform/Camera.h"
+#include "platform/ContentBundleSource.h"
 #include "platform/Physics2D.h"
 #include "platform/TextRenderer.h"
 #include "platform/ui/RectTransform.h"
 #include "support/Replay.h"
 
+#include <filesystem>
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
@@ -34,9 +37,15 @@ class SimulatorGunsTest : public ReplayTest {
 public:
     void Open(const nlohmann::json* catalogue = &TwoGuns, const std::string& gun = "") {
         if (catalogue) engine->Content().Put(GunsScriptable::File, *catalogue);
+        FollowContent();
         SimulatorStage::ChooseGun(gun);
         engine->Scenes().LoadScene("Simulator");
         Frames(3);
+    }
+    // The downloadable content is packed from the content as this test changed it.
+    void FollowContent() {
+        BundleManager::UseSource(
+            [](platform::Engine& e) { return std::make_unique<platform::ContentBundleSource>(e.Content()); });
     }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) engine->Step(Frame);
@@ -287,23 +296,28 @@ TEST_F(SimulatorGunsTest, AGunWithBadContentIsNamedOnTheBenchAndTheOthersStillWo
     rifle["components"][2]["speedFactor"] = "fast";
     nlohmann::json guns = TwoGuns;
     guns["_gunDetailsList"][1]["_gunPrefab"] = "Broken";
-    guns["_gunDetailsList"].push_back({{"_name", "Lost Gun"}, {"_id", "lost"}, {"_gunPrefab", "NoSuchTemplate"}});
+    guns["_gunDetailsList"].push_back(
+        {{"_name", "Lost Gun"}, {"_id", "lost"}, {"_gunPrefab", "NoSuchTemplate"}});
     const struct {
         const char* id;
         const char* named;
     } cases[] = {{"rifle2", "guns/Broken.json: /components/2/speedFactor: expected a number"},
-                 {"lost", "guns/Guns.json: /_gunDetailsList/2/_gunPrefab: no gun template guns/NoSuchTemplate.json"}};
+                 {"lost", "there is no bundle 'NoSuchTemplate' in the downloadable content"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         Restart();
         expectLogErrors = true;
         engine->Content().Put("guns/Broken.json", rifle);
+        nlohmann::json bundles = *engine->Content().Load("bundles.json");
+        bundles["bundles"]["Broken"] = {"guns/Broken.json"};
+        engine->Content().Put("bundles.json", bundles);
         Open(&guns, c.id);
         EXPECT_EQ(StageState()["GunId"], c.id);
         EXPECT_EQ(StageState()["Ready"], false);
         EXPECT_THAT(StageState()["GunError"].get<std::string>(), HasSubstr(c.named));
         EXPECT_EQ(GunsOnTheBench(), 0);
-        const std::string hint = engine->Find("Backdrop")->Find("Hint")->GetComponent<platform::TextRenderer>()->Text();
+        const std::string hint =
+            engine->Find("Backdrop")->Find("Hint")->GetComponent<platform::TextRenderer>()->Text();
         EXPECT_THAT(hint, HasSubstr("could not be loaded"));
         EXPECT_THAT(hint, HasSubstr(c.named));
         EXPECT_THAT(LogText(), HasSubstr(c.named));
@@ -332,10 +346,45 @@ TEST_F(SimulatorGunsTest, ABadCatalogueLeavesAnEmptyBenchThatSaysWhy) {
     EXPECT_EQ(GunsOnTheBench(), 0);
     EXPECT_FALSE(Arrow("PreviousGun").ActiveSelf());
     EXPECT_FALSE(Arrow("NextGun").ActiveSelf());
-    const std::string hint = engine->Find("Backdrop")->Find("Hint")->GetComponent<platform::TextRenderer>()->Text();
+    const std::string hint =
+        engine->Find("Backdrop")->Find("Hint")->GetComponent<platform::TextRenderer>()->Text();
     EXPECT_THAT(hint, HasSubstr("could not be loaded"));
     Stage().NextGun(); // nothing to page to, and nothing breaks
     Frames(2);
     EXPECT_EQ(GunsOnTheBench(), 0);
+}
+} // namespace
+
+namespace {
+// A gun still on its way: the bench says so, the gun comes up as at start once it is there, and paging
+// on meanwhile lets the load go without leaving anything behind.
+TEST_F(SimulatorGunsTest, AGunStillDownloadingIsAwaitedAndCanBePagedPast) {
+    nlohmann::json managers = *engine->Content().Load("managers/BundleManager.json");
+    managers["components"][0]["bytesPerSecond"] = 40000; // some frames for the rifle's bundle
+    engine->Content().Put("managers/BundleManager.json", managers);
+    Open();
+    const auto hintText = [this] {
+        return engine->Find("Backdrop")->Find("Hint")->GetComponent<platform::TextRenderer>()->Text();
+    };
+    EXPECT_THAT(hintText(), HasSubstr("Loading the AK-47"));
+    EXPECT_EQ(GunsOnTheBench(), 0);
+    EXPECT_EQ(StageState()["Ready"], false);
+    WaitSeconds(2);
+    EXPECT_EQ(StageState()["Ready"], true);
+    EXPECT_EQ(GunsOnTheBench(), 1);
+    EXPECT_THAT(hintText(), HasSubstr("Drag the charging handle"));
+
+    // The second rifle shares the first one's bundle, now in the cache: it is there at once.
+    TapArrow("NextGun");
+    ExpectFreshGun("rifle2");
+    // Back and forth while a fresh download is under way.
+    std::filesystem::remove(dataFolder.Path() / "bundles" / "ak47.bundle");
+    TapArrow("PreviousGun");
+    EXPECT_THAT(hintText(), HasSubstr("Loading the AK-47"));
+    TapArrow("NextGun");
+    TapArrow("PreviousGun");
+    WaitSeconds(2);
+    ExpectFreshGun("ak47");
+    EXPECT_EQ(StageState()["GunError"], "");
 }
 } // namespace

@@ -1,7 +1,7 @@
 #include "menu/GunsScriptable.h"
 
 #include "app/BenchHint.h"
-#include "app/SimulatorStage.h"
+#include "menu/GunsManager.h"
 #include "platform/ContentLibrary.h"
 #include "platform/Error.h"
 #include "support/EngineFixture.h"
@@ -32,7 +32,7 @@ TEST_F(GunsCatalogueTest, TheShippedCatalogueStartsWithTheRifleWhoseTemplateCarr
     EXPECT_EQ(rifle.BaseStats().size(), 4u);
     // Every entry's template builds and says how to work the gun on the bench.
     for (const auto& gun : guns) {
-        platform::SceneObject& built = engine->Instantiate(SimulatorStage::TemplateFile(*gun));
+        platform::SceneObject& built = engine->Instantiate(GunsManager::TemplateFile(*gun));
         const BenchHint* hint = built.GetComponent<BenchHint>();
         ASSERT_TRUE(hint) << gun->Id();
         EXPECT_FALSE(hint->Text().empty());
