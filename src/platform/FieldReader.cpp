@@ -273,8 +273,8 @@ void FieldReader::ReadReference(std::string_view key, const nlohmann::json& valu
     }
     if (!value.is_string() || value.get<std::string>().empty() || value.get<std::string>()[0] != '@')
         Fail(key, "expected a reference \"@Path/To/Object\"");
-    const int planned =
-        _build.AddReference(*_file, PointerOf(key), value.get<std::string>().substr(1), std::move(bind), _shape);
+    const int planned = _build.AddReference(*_file, PointerOf(key), value.get<std::string>().substr(1),
+                                            std::move(bind), _shape);
     if (_shape) _shape->push_back(planned);
 }
 

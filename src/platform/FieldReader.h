@@ -54,7 +54,8 @@ public:
     template <class T>
     bool Read(std::string_view key, T& out) {
         if (_replay)
-            if (const FieldTape::Step* step = Replay(FieldTape::Kind::Value, key); step && Replayed(*step, out))
+            if (const FieldTape::Step* step = Replay(FieldTape::Kind::Value, key);
+                step && Replayed(*step, out))
                 return step->present;
         const std::size_t slot = Begin(key);
         const nlohmann::json* value = Find(key);
@@ -404,10 +405,10 @@ private:
     TemplateBuild& _build;
     std::vector<const std::string*> _read; // the keys of `_fields` read so far (few: a plain list)
 
-    FieldTape* _record = nullptr;        // recording into
-    std::vector<int>* _shape = nullptr;  // recording a field that holds references: their shape
-    const FieldTape* _replay = nullptr;  // replaying from
-    std::size_t _next = 0;               // the next step to replay
+    FieldTape* _record = nullptr;       // recording into
+    std::vector<int>* _shape = nullptr; // recording a field that holds references: their shape
+    const FieldTape* _replay = nullptr; // replaying from
+    std::size_t _next = 0;              // the next step to replay
 };
 
 } // namespace platform

@@ -49,7 +49,8 @@ SceneObject& TemplateBuild::Build(const ObjectTemplate& objectTemplate, SceneObj
     if (!objectTemplate.node)
         throw ContentError(objectTemplate.file, objectTemplate.pointer, "empty template");
     const std::uint64_t generation = _engine.Content().Generation();
-    if (auto plan = _engine.Plans().Find(objectTemplate, generation)) return WalkPlan(std::move(plan), parent);
+    if (auto plan = _engine.Plans().Find(objectTemplate, generation))
+        return WalkPlan(std::move(plan), parent);
 
     // The first build of this node: written down as it goes.
     auto recording = std::make_unique<Recording>();
@@ -87,7 +88,9 @@ SceneObject& TemplateBuild::WalkPlan(std::shared_ptr<const TemplatePlan> plan, S
     const std::size_t walk = _walks.size() - 1;
     const TemplatePlan& steps = *_walks[walk].plan;
     _walks[walk].objects.reserve(static_cast<std::size_t>(steps.objectCount));
-    auto objectAt = [&](int number) -> SceneObject& { return *_walks[walk].objects[static_cast<std::size_t>(number)]; };
+    auto objectAt = [&](int number) -> SceneObject& {
+        return *_walks[walk].objects[static_cast<std::size_t>(number)];
+    };
 
     for (const TemplatePlan::Step& step : steps.steps) {
         switch (step.kind) {
@@ -222,7 +225,8 @@ SceneObject& TemplateBuild::BuildNode(const nlohmann::json& node, const std::str
             FieldReader place(*transform, currentFile, Join(currentPointer, "transform"), *this);
             platform::Transform& t = object.Transform();
             configure.transform = true;
-            if (place.Has("position")) configure.position = ReadVector(place, "position", t.LocalPosition(), false);
+            if (place.Has("position"))
+                configure.position = ReadVector(place, "position", t.LocalPosition(), false);
             t.SetLocalPosition(configure.position ? *configure.position : t.LocalPosition());
             if (place.Has("rotation")) {
                 configure.rotation = ReadVector(place, "rotation", {0, 0, 0}, true);
@@ -238,8 +242,9 @@ SceneObject& TemplateBuild::BuildNode(const nlohmann::json& node, const std::str
         if (const nlohmann::json* children = reader.Raw("children")) {
             if (!children->is_array()) reader.Fail("children", "expected an array");
             for (std::size_t i = 0; i < children->size(); ++i)
-                BuildNode((*children)[i], currentFile, Join(Join(currentPointer, "children"), std::to_string(i)),
-                          &object, number, depth + 1);
+                BuildNode((*children)[i], currentFile,
+                          Join(Join(currentPointer, "children"), std::to_string(i)), &object, number,
+                          depth + 1);
         }
         reader.CheckAllRead();
     };
@@ -293,7 +298,8 @@ void TemplateBuild::BuildComponents(SceneObject& object, int number, const nlohm
     }
 }
 
-int TemplateBuild::AddReference(std::string file, std::string pointer, std::string path, Binder bind, bool plan) {
+int TemplateBuild::AddReference(std::string file, std::string pointer, std::string path, Binder bind,
+                                bool plan) {
     SceneObject* root = _templateRoots.empty() ? nullptr : _templateRoots.back();
     Reference reference{std::move(file), std::move(pointer), std::move(path), root, std::move(bind)};
     if (plan && _recording) {
@@ -360,8 +366,10 @@ void TemplateBuild::ResolveReferences() {
                            : objects[static_cast<std::size_t>(number)].Get();
             };
             SceneObject* target = objectAt(planned->target);
-            if (!target || target->IsDestroyed()) target = Resolve(planned->path, objectAt(planned->templateRoot));
-            if (!target) throw ContentError(planned->file, planned->pointer, "no object '" + planned->path + "'");
+            if (!target || target->IsDestroyed())
+                target = Resolve(planned->path, objectAt(planned->templateRoot));
+            if (!target)
+                throw ContentError(planned->file, planned->pointer, "no object '" + planned->path + "'");
             const std::string problem = reference.bind(target, planned->typeName);
             if (!problem.empty()) throw ContentError(planned->file, planned->pointer, problem);
             continue;

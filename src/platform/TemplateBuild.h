@@ -68,7 +68,7 @@ private:
         std::string path;
         SceneObject* templateRoot = nullptr;
         Binder bind;
-        Recording* recording = nullptr; // joins this plan as reference `planned`
+        Recording* recording = nullptr;            // joins this plan as reference `planned`
         const PlannedReference* planned = nullptr; // or comes from a plan, walked as _walks[walk]
         std::size_t walk = 0;
         int number = -1;
@@ -99,7 +99,7 @@ private:
     std::vector<std::string> _including;      // template files being built, outermost first
     std::string _file;
 
-    std::unique_ptr<Recording> _recording; // of the template being built now
+    std::unique_ptr<Recording> _recording;             // of the template being built now
     std::vector<std::unique_ptr<Recording>> _recorded; // kept once their references resolve
     std::vector<Walk> _walks;
 };

@@ -19,13 +19,24 @@ namespace platform {
 // raw nodes, nested records, and the references met. A later build of the same template gives these answers
 // again instead of reading the JSON; a loader that asks something else gets the JSON from there on.
 struct FieldTape {
-    enum class Kind : std::uint8_t { Failed, Value, Raw, Has, MarkRead, Enum, Record, Records, Check, Remembered };
+    enum class Kind : std::uint8_t {
+        Failed,
+        Value,
+        Raw,
+        Has,
+        MarkRead,
+        Enum,
+        Record,
+        Records,
+        Check,
+        Remembered
+    };
     struct Step {
         Kind kind = Kind::Failed; // a call that failed while recording is answered from the JSON again
         std::string key;
         bool present = false;
         const nlohmann::json* node = nullptr; // Raw: the value
-        std::any value; // Value, Enum, Remembered: the value; Check: the template built
+        std::any value;                       // Value, Enum, Remembered: the value; Check: the template built
         std::vector<int> references;          // Value holding references: list sizes and reference numbers
         std::vector<FieldTape> records;       // Record and Records: each record's own reader
     };

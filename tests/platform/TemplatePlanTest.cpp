@@ -1,7 +1,6 @@
 // Later instances of a template are built from its plan, made by the first one: they must come out the same
 // as the first, refer to their own objects and surroundings, and never come from content that has changed.
 #include "PlatformFixture.h"
-
 #include "app/SceneDump.h"
 #include "platform/Error.h"
 #include "support/EngineFixture.h"
@@ -21,7 +20,8 @@ using ::testing::HasSubstr;
 namespace {
 
 ObjectTemplate Inline(const std::string& text) {
-    return ObjectTemplate{std::make_shared<const nlohmann::json>(nlohmann::json::parse(text)), "inline.json", ""};
+    return ObjectTemplate{std::make_shared<const nlohmann::json>(nlohmann::json::parse(text)), "inline.json",
+                          ""};
 }
 
 nlohmann::json ReadContent(const std::string& folder, const std::string& file) {
@@ -168,8 +168,9 @@ TEST_F(TemplatePlanTest, LoadersThatAskOtherwiseOrCatchErrorsGetWhatTheJsonSays)
         {R"("speed": "fast", "extra": 3)", true, 0, 3, true},
     };
     for (const Case& c : cases) {
-        const ObjectTemplate gun = Inline(std::string(R"({"name": "Gun", "components": [{"type": "Fickle", )") +
-                                          c.fields + R"(, "target": "@Body"}], "children": [{"name": "Body"}]})");
+        const ObjectTemplate gun =
+            Inline(std::string(R"({"name": "Gun", "components": [{"type": "Fickle", )") + c.fields +
+                   R"(, "target": "@Body"}], "children": [{"name": "Body"}]})");
         for (bool readsExtra : {false, c.readsExtraLater}) {
             Fickle::readsExtra = readsExtra;
             SceneObject& built = engine->Instantiate(gun);
