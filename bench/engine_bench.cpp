@@ -163,7 +163,8 @@ void BM_DestroySiblingsOneByOne(benchmark::State& state) {
 }
 BENCHMARK(BM_DestroySiblingsOneByOne)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Builds the real rifle (74 objects with their components and references) and destroys it again.
+// Builds the real rifle (74 objects with their components and references) and destroys it again; with
+// range(0) == 1 each build is a first one, from the JSON, making the rifle's plan afresh.
 void BM_InstantiateRifleTemplate(benchmark::State& state) {
     platform::TemporaryFolder data{"armory-forge-bench"};
     platform::EngineOptions options;
@@ -180,10 +181,11 @@ void BM_InstantiateRifleTemplate(benchmark::State& state) {
         // The physics world forgets destroyed bodies when it steps, as it does every frame of the game.
         state.PauseTiming();
         engine.Step();
+        if (state.range(0) == 1) engine.Plans().Clear();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_InstantiateRifleTemplate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InstantiateRifleTemplate)->ArgName("firstBuild")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

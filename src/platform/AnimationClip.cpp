@@ -326,24 +326,25 @@ std::shared_ptr<AnimationClip> AnimationClip::Load(ContentLibrary& content, std:
 
 bool AnimationClip::ReadField(FieldReader& fields, std::string_view key,
                               std::shared_ptr<const AnimationClip>& out) {
-    const nlohmann::json* value = fields.Raw(key);
-    if (!value) return false;
-    if (value->is_null()) {
-        out = nullptr;
-        return true;
-    }
-    if (value->is_string()) {
-        const std::string file = value->get<std::string>();
-        try {
-            out = Load(Engine::Current().Content(), file);
-        } catch (const ContentError& error) {
-            fields.Fail(key, "clip '" + file + "': " + error.Pointer() + ": " + error.Problem());
+    // A clip follows from its content alone and is never changed: every copy of a template shares one.
+    using Read = std::pair<bool, std::shared_ptr<const AnimationClip>>;
+    const auto [present, clip] = fields.Remembered<Read>(key, [&]() -> Read {
+        const nlohmann::json* value = fields.Raw(key);
+        if (!value) return {false, nullptr};
+        if (value->is_null()) return {true, nullptr};
+        if (value->is_string()) {
+            const std::string file = value->get<std::string>();
+            try {
+                return {true, Load(Engine::Current().Content(), file)};
+            } catch (const ContentError& error) {
+                fields.Fail(key, "clip '" + file + "': " + error.Pointer() + ": " + error.Problem());
+            }
         }
-        return true;
-    }
-    if (!value->is_object()) fields.Fail(key, "expected a clip file name or an inline clip");
-    out = FromJson(*value, fields.File(), fields.PointerOf(key));
-    return true;
+        if (!value->is_object()) fields.Fail(key, "expected a clip file name or an inline clip");
+        return {true, FromJson(*value, fields.File(), fields.PointerOf(key))};
+    });
+    if (present) out = clip;
+    return present;
 }
 
 } // namespace platform

@@ -29,6 +29,8 @@ void Dynamics::Advance(float deltaTime) {
 }
 
 void Dynamics::StepPhysics(float deltaTime) {
+    // Colliders alone never step the 2D world; it still has to take in their changes.
+    if (_bodies2D.Empty()) _engine.Physics2D().SettleChanges();
     _unsteppedTime += deltaTime;
     int steps = 0;
     while (_unsteppedTime + StepTolerance >= _fixedTimeStep) {

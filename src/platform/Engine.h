@@ -12,6 +12,7 @@
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 #include "platform/SceneObject.h"
+#include "platform/TemplatePlan.h"
 
 #include <filesystem>
 #include <functional>
@@ -74,6 +75,8 @@ public:
     DebugLog& Log() { return _log; }
     ComponentRegistry& Registry() { return _registry; }
     ContentLibrary& Content() { return _content; }
+    // The built form of each template instantiated so far, for the content loaded now.
+    TemplatePlans& Plans() { return _plans; }
     SceneManager& Scenes() { return *_scenes; }
     RoutineScheduler& Routines() { return _routines; }
     FileSystem& Files() { return *_files; }
@@ -155,6 +158,7 @@ private:
     DebugLog _log;
     ComponentRegistry _registry;
     ContentLibrary _content;
+    TemplatePlans _plans;
     RoutineScheduler _routines{_clock, _log};
     std::shared_ptr<FileSystem> _files;
     std::unique_ptr<DataFolder> _data;

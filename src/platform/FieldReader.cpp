@@ -8,19 +8,80 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace platform {
 
 FieldReader::FieldReader(const nlohmann::json& fields, std::string file, std::string pointer,
                          TemplateBuild& build)
     : _fields(fields),
-      _file(std::move(file)),
-      _pointer(std::move(pointer)),
+      _ownFile(std::move(file)),
+      _ownPointer(std::move(pointer)),
+      _file(&_ownFile),
+      _pointer(&_ownPointer),
       _build(build) {}
 
-bool FieldReader::Has(std::string_view key) const { return _fields.is_object() && _fields.contains(key); }
+FieldReader::FieldReader(const FieldTape& replay, TemplateBuild& build)
+    : _fields(*replay.node),
+      _file(&replay.file),
+      _pointer(&replay.pointer),
+      _build(build),
+      _replay(&replay) {}
 
-const nlohmann::json* FieldReader::Raw(std::string_view key) {
+void FieldReader::RecordInto(FieldTape& tape) {
+    tape.node = &_fields;
+    tape.file = *_file;
+    tape.pointer = *_pointer;
+    tape.steps.clear();
+    _record = &tape;
+}
+
+const FieldTape::Step* FieldReader::Replay(FieldTape::Kind kind, std::string_view key) {
+    if (_next < _replay->steps.size()) {
+        const FieldTape::Step& step = _replay->steps[_next];
+        if (step.kind == kind && step.key == key) {
+            ++_next;
+            return &step;
+        }
+    }
+    Derail();
+    return nullptr;
+}
+
+void FieldReader::Derail() {
+    const FieldTape* replay = std::exchange(_replay, nullptr);
+    if (!replay) return;
+    // What the recording answered counts as read, so that the final check of unread fields still holds.
+    for (std::size_t i = 0; i < _next; ++i) {
+        const FieldTape::Step& step = replay->steps[i];
+        if (step.kind != FieldTape::Kind::Has && step.kind != FieldTape::Kind::Check) MarkRead(step.key);
+    }
+}
+
+std::size_t FieldReader::Begin(std::string_view key) {
+    if (!_record) return std::string::npos;
+    _record->steps.push_back({});
+    _record->steps.back().key = std::string(key);
+    return _record->steps.size() - 1;
+}
+
+FieldTape::Step* FieldReader::Done(std::size_t slot, FieldTape::Kind kind) {
+    if (!_record || slot >= _record->steps.size()) return nullptr;
+    FieldTape::Step& step = _record->steps[slot];
+    step.kind = kind;
+    return &step;
+}
+
+bool FieldReader::Has(std::string_view key) {
+    if (_replay)
+        if (const FieldTape::Step* step = Replay(FieldTape::Kind::Has, key)) return step->present;
+    const std::size_t slot = Begin(key);
+    const bool has = _fields.is_object() && _fields.contains(key);
+    if (FieldTape::Step* step = Done(slot, FieldTape::Kind::Has)) step->present = has;
+    return has;
+}
+
+const nlohmann::json* FieldReader::Find(std::string_view key) {
     if (!_fields.is_object()) return nullptr;
     auto found = _fields.find(key);
     if (found == _fields.end()) return nullptr;
@@ -28,33 +89,62 @@ const nlohmann::json* FieldReader::Raw(std::string_view key) {
     return &*found;
 }
 
-void FieldReader::MarkRead(std::string_view key) {
-    if (!_fields.is_object()) return;
-    if (auto found = _fields.find(key); found != _fields.end()) _read.push_back(&found.key());
+const nlohmann::json* FieldReader::Raw(std::string_view key) {
+    if (_replay)
+        if (const FieldTape::Step* step = Replay(FieldTape::Kind::Raw, key)) return step->node;
+    const std::size_t slot = Begin(key);
+    const nlohmann::json* value = Find(key);
+    if (FieldTape::Step* step = Done(slot, FieldTape::Kind::Raw)) {
+        step->present = value != nullptr;
+        step->node = value;
+    }
+    return value;
 }
 
-std::string FieldReader::PointerOf(std::string_view key) const { return _pointer + "/" + std::string(key); }
+void FieldReader::MarkRead(std::string_view key) {
+    if (_replay && Replay(FieldTape::Kind::MarkRead, key)) return;
+    const std::size_t slot = Begin(key);
+    if (_fields.is_object())
+        if (auto found = _fields.find(key); found != _fields.end()) _read.push_back(&found.key());
+    Done(slot, FieldTape::Kind::MarkRead);
+}
+
+std::string FieldReader::PointerOf(std::string_view key) const { return *_pointer + "/" + std::string(key); }
 
 void FieldReader::Fail(std::string_view key, const std::string& problem) const {
-    throw ContentError(_file, PointerOf(key), problem);
+    throw ContentError(*_file, PointerOf(key), problem);
 }
 
 void FieldReader::RequireEveryEntry(std::string_view key) const {
-    if (!Has(key)) return;
+    // Answered by the recording: the same content had every entry then.
+    if (_replay) return;
+    if (!_fields.is_object() || !_fields.contains(key)) return;
     const nlohmann::json& list = _fields.at(key);
     if (!list.is_array()) return;
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i].is_null())
-            throw ContentError(_file, PointerOf(key) + "/" + std::to_string(i), "missing entry");
+            throw ContentError(*_file, PointerOf(key) + "/" + std::to_string(i), "missing entry");
 }
 
 void FieldReader::CheckWhenResolved(std::string_view key, std::function<std::string()> check) {
-    _build.AddCheck(_file, PointerOf(key), std::move(check));
+    _build.AddCheck(*_file, PointerOf(key), std::move(check));
 }
 
 void FieldReader::CheckTemplateBuilds(std::string_view key, const ObjectTemplate& objectTemplate,
                                       const std::function<std::string(SceneObject&)>& check) {
-    if (!objectTemplate) return;
+    // The same template of the same content built and passed when this was recorded.
+    if (_replay)
+        if (const FieldTape::Step* step = Replay(FieldTape::Kind::Check, key)) {
+            const auto* checked = std::any_cast<ObjectTemplate>(&step->value);
+            if (checked && checked->node == objectTemplate.node && checked->file == objectTemplate.file &&
+                checked->pointer == objectTemplate.pointer)
+                return;
+        }
+    const std::size_t slot = Begin(key);
+    if (!objectTemplate) {
+        Done(slot, FieldTape::Kind::Check);
+        return;
+    }
     Scene aside("Template check");
     TemplateBuild build(Engine::Current(), aside);
     std::string problem;
@@ -68,13 +158,14 @@ void FieldReader::CheckTemplateBuilds(std::string_view key, const ObjectTemplate
     }
     build.Discard();
     if (!problem.empty()) Fail(key, problem);
+    if (FieldTape::Step* step = Done(slot, FieldTape::Kind::Check)) step->value = objectTemplate;
 }
 
 void FieldReader::CheckAllRead() const {
-    if (!_fields.is_object()) return;
+    if (_replay || !_fields.is_object()) return;
     for (auto field = _fields.begin(); field != _fields.end(); ++field)
         if (std::find(_read.begin(), _read.end(), &field.key()) == _read.end())
-            throw ContentError(_file, PointerOf(field.key()), "unknown field");
+            throw ContentError(*_file, PointerOf(field.key()), "unknown field");
 }
 
 void FieldReader::Decode(std::string_view key, const nlohmann::json& value, bool& out) {
@@ -169,17 +260,26 @@ void FieldReader::Decode(std::string_view key, const nlohmann::json& value, Obje
         return;
     }
     if (value.is_object()) {
-        out = ObjectTemplate{std::make_shared<const nlohmann::json>(value), _file, PointerOf(key)};
+        out = ObjectTemplate{std::make_shared<const nlohmann::json>(value), *_file, PointerOf(key)};
         return;
     }
     Fail(key, "expected a template file name or an inline object node");
 }
 
 void FieldReader::ReadReference(std::string_view key, const nlohmann::json& value, Binder bind) {
-    if (value.is_null()) return;
+    if (value.is_null()) {
+        if (_shape) _shape->push_back(-1);
+        return;
+    }
     if (!value.is_string() || value.get<std::string>().empty() || value.get<std::string>()[0] != '@')
         Fail(key, "expected a reference \"@Path/To/Object\"");
-    _build.AddReference(_file, PointerOf(key), value.get<std::string>().substr(1), std::move(bind));
+    const int planned = _build.AddReference(*_file, PointerOf(key), value.get<std::string>().substr(1),
+                                            std::move(bind), _shape);
+    if (_shape) _shape->push_back(planned);
+}
+
+void FieldReader::AddPlannedReference(int reference, Binder bind) {
+    _build.AddPlannedReference(reference, std::move(bind));
 }
 
 } // namespace platform

@@ -69,6 +69,11 @@ Physics2D::~Physics2D() {
 
 b2World& Physics2D::BoxWorld() { return _world->world; }
 
+void Physics2D::SettleChanges() {
+    // The contact manager belongs to our own (non-const) world; Box2D only hands it out as const.
+    const_cast<b2ContactManager&>(_world->world.GetContactManager()).FindNewContacts();
+}
+
 bool Physics2D::LayerInMask(int layer, int layerMask) {
     return layer >= 0 && layer < 32 && (static_cast<unsigned>(layerMask) & (1u << layer)) != 0;
 }

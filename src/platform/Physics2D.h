@@ -41,6 +41,10 @@ public:
     void SyncTransforms();
     // How many colliders are in the world.
     std::size_t ColliderCount() const { return _colliders.size(); }
+    // Lets the world take in the colliders made, moved and removed since it last stepped. A step does this
+    // itself; without rigid bodies nothing steps the world, and what it keeps of those changes would grow
+    // with every collider made or moved, making each removal slower than the last.
+    void SettleChanges();
 
     static bool LayerInMask(int layer, int layerMask);
 
