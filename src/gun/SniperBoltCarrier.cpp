@@ -51,6 +51,8 @@ void SniperBoltCarrier::OnNormalizeChanged(float previous, float current) {
 
 void SniperBoltCarrier::Init() {
     BoltCarrier::Init();
+    // Only the pose of the present lift shows, from the first frame on.
+    SetUnlockNormalized(_unlockNormalized);
     if (!handle) return;
     platform::SceneObject* touch = handle.Get();
     auto& bolt = MakeDetector<::LinearInteractionDetector>(handleMoveDelta.MoveDirection(), touch,
