@@ -101,6 +101,7 @@ void SniperBoltCarrier::Register(platform::ComponentRegistry& registry) {
             fields.Read("_unlockHandleDistance", carrier._unlockHandleDistance);
             if (!(carrier._unlockHandleDistance > 0)) fields.Fail("_unlockHandleDistance", "must be above 0");
             fields.Read("_handleUnLockStates", carrier._handleUnLockStates);
+            fields.RequireEveryEntry("_handleUnLockStates");
             fields.Read("_unLockAudio", carrier._unLockAudio);
             fields.Read("_lockAudio", carrier._lockAudio);
         });
