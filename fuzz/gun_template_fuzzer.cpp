@@ -1,6 +1,7 @@
-// Feeds a changed rifle template to the simulator: the bytes stand for content/guns/Ak47.json. Loading
-// must either fail with a content error or give a gun that survives a scripted stretch of play: the bolt
-// racked, the trigger squeezed in each mode, the selector turned, the magazine dropped and reloaded and
+// Feeds a changed gun template to the simulator: the bytes stand for a file of content/guns (the seeds are
+// the rifle and the other guns), put on the bench in the rifle's place. Loading must either fail with a
+// content error or give a gun that survives a scripted stretch of play: the bolt racked (or worked by
+// hand), the trigger squeezed in each mode, the selector turned, the magazine dropped and reloaded and
 // pulled half out. Besides crashes and undefined behaviour it stops on a number that is not finite in a
 // component's state and on any error the game reports during play (content that loaded but cannot work).
 //
@@ -41,7 +42,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* RifleFile = "guns/Ak47.json";
+constexpr const char* GunFile = "guns/Fuzzed.json";
 constexpr float Frame = 1.f / 45.f;
 
 // ---- Mutation ----
@@ -252,6 +253,9 @@ constexpr const char* Trigger = "Body/Trigger/Blade";
 constexpr const char* Selector = "Body/Selector/Lever";
 constexpr const char* Magazine = "Body/MagazineWell/Handle/Magazine";
 constexpr const char* Cover = "Body/Receiver/DustCover";
+constexpr const char* BoltAction = "Body/BoltHandle/Bolt";
+constexpr const char* PortCover = "Body/PortCover/Touch";
+constexpr const char* Safety = "Body/Safety/Lever";
 
 // About twelve seconds of play that works every part: single shots, the selector round to automatic, a
 // burst, the magazine dropped and reloaded, a magazine pulled half out and let go, the bolt racked on safe.
@@ -270,9 +274,20 @@ void Play(Player& player) {
         player.Lift();
         seconds(0.2f);
     };
+    // A bolt action, when the gun has one there: lift, draw back, push home, turn down.
+    auto workTheBolt = [&] {
+        player.Press(BoltAction);
+        player.Drag({0.f, 0.9f});
+        player.Drag({-2.f, 0.f});
+        player.Drag({2.f, 0.f});
+        player.Drag({0.f, -0.9f});
+        player.Lift();
+    };
     player.Frames(3);
     rack();
+    workTheBolt();
     squeeze(0.2f);
+    player.Tap(PortCover);
     for (int tap = 0; tap < 2; ++tap) {
         player.Tap(Selector);
         seconds(0.3f);
@@ -287,8 +302,10 @@ void Play(Player& player) {
     player.Lift();
     seconds(1.f);
     rack();
+    workTheBolt();
     squeeze(0.3f);
     player.Tap(Selector);
+    player.Tap(Safety);
     seconds(0.3f);
     rack();
     squeeze(0.2f);
@@ -297,6 +314,25 @@ void Play(Player& player) {
     player.Drag({-1.f, 0.f});
     player.Lift();
     player.Frames(3);
+}
+
+// The gun component's type: the first component of the template's root with a trigger.
+std::string GunTypeOf(const json& gun) {
+    if (gun.is_object() && gun.contains("components") && gun["components"].is_array())
+        for (const json& component : gun["components"])
+            if (component.is_object() && component.contains("trigger") && component.contains("type") &&
+                component["type"].is_string())
+                return component["type"];
+    return "Ak47";
+}
+
+// The simulator scene with the fuzzed template on the bench in the rifle's place.
+json BenchWith(json scene, const std::string& gunType) {
+    for (json& object : scene["objects"]) {
+        if (object["name"] == "Gun_ak47") object["template"] = GunFile;
+        if (object["name"] == "Stage") object["components"][0]["gun"] = "@/Gun_ak47:" + gunType;
+    }
+    return scene;
 }
 
 } // namespace
@@ -327,8 +363,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.fileSystem = std::make_shared<SimulatedFileSystem>();
     platform::Engine engine(options);
     RegisterGame(engine);
-    engine.Content().Put(RifleFile, std::move(rifle));
+    const std::string gunType = GunTypeOf(rifle);
+    engine.Content().Put(GunFile, std::move(rifle));
     try {
+        engine.Content().Put("scenes/Simulator.json",
+                             BenchWith(*engine.Content().Load("scenes/Simulator.json"), gunType));
         engine.Scenes().LoadScene("Simulator");
     } catch (const platform::ContentError& error) {
         if (std::getenv("AF_FUZZ_VERBOSE")) std::fprintf(stderr, "refused: %s\n", error.what());

@@ -45,8 +45,14 @@ bool SniperBoltCarrier::Loaded() const { return BoltCarrier::Loaded() && _unlock
 void SniperBoltCarrier::OnNormalizeChanged(float previous, float current) {
     BoltCarrier::OnNormalizeChanged(previous, current);
     const float exit = BulletExitNormalized();
-    if (previous < exit && current >= exit) Engine().Journal().Record("BoltOpened", &Object());
-    if (previous > 0 && current <= 0) Engine().Journal().Record("BoltClosed", &Object());
+    if (previous < exit && current >= exit && !_drawnBack) {
+        _drawnBack = true;
+        Engine().Journal().Record("BoltOpened", &Object());
+    }
+    if (current <= 0 && _drawnBack) {
+        _drawnBack = false;
+        Engine().Journal().Record("BoltClosed", &Object());
+    }
 }
 
 void SniperBoltCarrier::Init() {

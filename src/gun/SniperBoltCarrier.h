@@ -43,7 +43,7 @@ protected:
     void UpdateHandleMovement() override;
     // Let go, the handle settles into the pose it shows.
     void OnInteractionStateChanged(bool inInteraction) override;
-    // Journals the bolt drawn back to where it throws out and feeds, and pushed home again.
+    // Journals the bolt drawn back to where it throws out and feeds, and then pushed home again.
     void OnNormalizeChanged(float previous, float current) override;
 
 private:
@@ -57,6 +57,7 @@ private:
     platform::Ref<platform::AudioSource> _unLockAudio;
     platform::Ref<platform::AudioSource> _lockAudio;
     float _unlockNormalized = 0;
+    bool _drawnBack = false; // drawn back to the exit point and not yet home
     ::LinearInteractionDetector* _handleUnLockLinearInteractionDetector = nullptr;
     ::LinearInteractionDetector* _linearInteractionDetector = nullptr;
     std::vector<platform::Subscription> _subscriptions;

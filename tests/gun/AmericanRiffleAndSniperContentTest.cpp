@@ -39,10 +39,10 @@ std::string PointerOf(const json& node, const std::string& type, const std::stri
 }
 
 struct Case {
-    std::string name;      // what the change breaks
-    std::string file;      // the template
-    std::string component; // the type of the component changed
-    std::string field;     // a JSON pointer inside that component
+    std::string name;          // what the change breaks
+    std::string file;          // the template
+    std::string component;     // the type of the component changed
+    std::string field;         // a JSON pointer inside that component
     std::optional<json> value; // none: the field is removed
     std::string errorField;    // where the error must point, inside the component
     std::string problem;       // a part of the message it must give
@@ -84,10 +84,10 @@ const Case Cases[] = {
     // The AR-type rifle and its dust cover
     {"RifleWithoutItsCover", RifleFile, "AmericanRiffle", "/_bulletGate", std::nullopt, "/_bulletGate",
      "missing required field"},
-    {"CoverWithoutItsDoor", RifleFile, "AmericanRiffleBulletGate", "/_gateHandle", std::nullopt, "/_gateHandle",
-     "missing required field"},
-    {"CoverWithoutTouchArea", RifleFile, "AmericanRiffleBulletGate", "/_touchableGO", nullptr, "/_touchableGO",
-     "missing required field"},
+    {"CoverWithoutItsDoor", RifleFile, "AmericanRiffleBulletGate", "/_gateHandle", std::nullopt,
+     "/_gateHandle", "missing required field"},
+    {"CoverWithoutTouchArea", RifleFile, "AmericanRiffleBulletGate", "/_touchableGO", nullptr,
+     "/_touchableGO", "missing required field"},
     {"CoverWithoutPoses", RifleFile, "AmericanRiffleBulletGate", "/_openAndCloseEulerAngle", std::nullopt,
      "/_openAndCloseEulerAngle", "missing required field"},
     {"CoverWithOnePose", RifleFile, "AmericanRiffleBulletGate", "/_openAndCloseEulerAngle", json{{125, 0, 0}},
@@ -96,8 +96,8 @@ const Case Cases[] = {
      json{{0, 0, 0}, {0, 0, 0}}, "/_openAndCloseEulerAngle", "no travel"},
     {"ChargingHandleMissing", RifleFile, "AmericanRiffleBoltCarrier", "/_boltHandleOfHandle", std::nullopt,
      "/_boltHandleOfHandle", "missing required field"},
-    {"ChargingHandleWithoutRest", RifleFile, "AmericanRiffleBoltCarrier", "/_boltHandleOfHandleMinPoint", nullptr,
-     "/_boltHandleOfHandleMinPoint", "missing required field"},
+    {"ChargingHandleWithoutRest", RifleFile, "AmericanRiffleBoltCarrier", "/_boltHandleOfHandleMinPoint",
+     nullptr, "/_boltHandleOfHandleMinPoint", "missing required field"},
     {"RifleBoltHeldOpenBeyondItsTravel", RifleFile, "AmericanRiffleBoltCarrier", "/_lockedNormalizedOfHandle",
      1.5, "/_lockedNormalizedOfHandle", "[0, 1]"},
     {"RifleSelectorWithoutAutoMarker", RifleFile, "SafetySwitch", "/positionPoints/2", std::nullopt,
@@ -109,9 +109,10 @@ const Case Cases[] = {
      "/_handleUnLockStates/1", "missing entry"},
     {"BoltWithoutTravel", SniperFile, "SniperBoltCarrier", "/handleMoveDelta/deltaPos", 0,
      "/handleMoveDelta/deltaPos", "travel"},
-    {"SniperSafetyWithOneMarker", SniperFile, "SafetySwitch", "/positionPoints/1", std::nullopt, "/positionPoints",
-     "needs 2 markers"},
-    {"SniperMagazineWithNoRoom", SniperFile, "Magazine", "/_maxBullets", 0, "/_maxBullets", "at least one round"},
+    {"SniperSafetyWithOneMarker", SniperFile, "SafetySwitch", "/positionPoints/1", std::nullopt,
+     "/positionPoints", "needs 2 markers"},
+    {"SniperMagazineWithNoRoom", SniperFile, "Magazine", "/_maxBullets", 0, "/_maxBullets",
+     "at least one round"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Templates, AmericanRiffleAndSniperContentTest, ::testing::ValuesIn(Cases),

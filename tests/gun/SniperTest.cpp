@@ -90,6 +90,7 @@ TEST_F(SniperTest, EachStrokeOfTheBoltDoesItsPartAndOnlyAllFourChamberARound) {
     EXPECT_FLOAT_EQ(LiftAt(), 0.f);
     EXPECT_EQ(PoseShown(), "Down");
     EXPECT_EQ(Count("BoltLocked"), 1u);
+    EXPECT_EQ(Count("BoltClosed"), 1u) << "one closing per stroke";
     EXPECT_TRUE(Loaded());
     EXPECT_EQ(BoltState()["IsInTransition"], false);
 }
@@ -151,6 +152,8 @@ TEST_F(SniperTest, OneShotPerRoundTheCaseComesOutOnlyByHandAndAnEmptyMagazineFee
     EXPECT_EQ(BulletsLeft(), 4);
     Squeeze();
     EXPECT_EQ(Count("Fired"), 6u);
+    for (const char* stroke : {"BoltUnlocked", "BoltOpened", "BoltClosed", "BoltLocked"})
+        EXPECT_EQ(Count(stroke), 7u) << stroke << ": one per working of the bolt";
 }
 
 TEST_F(SniperTest, WorkingTheBoltOnALiveRoundThrowsItOut) {
