@@ -1,9 +1,10 @@
-// Feeds a changed gun template to the simulator: the bytes stand for a file of content/guns (the seeds are
-// the rifle and the other guns), put on the bench in the rifle's place. Loading must either fail with a
-// content error or give a gun that survives a scripted stretch of play: the bolt racked (or worked by
-// hand), the trigger squeezed in each mode, the selector turned, the magazine dropped and reloaded and
-// pulled half out. Besides crashes and undefined behaviour it stops on a number that is not finite in a
-// component's state and on any error the game reports during play (content that loaded but cannot work).
+// Feeds a changed gun template to the simulator: the bytes stand for content/guns/Ak47.json, the template
+// of the bench's first gun (the seeds are the rifle and the other guns, each put in the rifle's place).
+// Loading must either fail with a content error or give a gun that survives a scripted stretch of play: the
+// bolt racked (or worked by hand), the trigger squeezed in each mode, the selector turned, the magazine
+// dropped and reloaded and pulled half out. Besides crashes and undefined behaviour it stops on a number that
+// is not finite in a component's state and on any error the game reports during play (content that loaded but
+// cannot work).
 //
 // The mutator is structure-aware: an input that reads as JSON is changed as JSON (a number set to 0, a
 // negative, a huge or a tiny value; a field removed or nulled; a reference pointed elsewhere; a list
@@ -42,7 +43,8 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* GunFile = "guns/Fuzzed.json";
+// The template of the bench's first gun: whatever gun the input is, it takes the rifle's place.
+constexpr const char* GunFile = "guns/Ak47.json";
 constexpr float Frame = 1.f / 45.f;
 
 // ---- Mutation ----
@@ -316,25 +318,6 @@ void Play(Player& player) {
     player.Frames(3);
 }
 
-// The gun component's type: the first component of the template's root with a trigger.
-std::string GunTypeOf(const json& gun) {
-    if (gun.is_object() && gun.contains("components") && gun["components"].is_array())
-        for (const json& component : gun["components"])
-            if (component.is_object() && component.contains("trigger") && component.contains("type") &&
-                component["type"].is_string())
-                return component["type"];
-    return "Ak47";
-}
-
-// The simulator scene with the fuzzed template on the bench in the rifle's place.
-json BenchWith(json scene, const std::string& gunType) {
-    for (json& object : scene["objects"]) {
-        if (object["name"] == "Gun_ak47") object["template"] = GunFile;
-        if (object["name"] == "Stage") object["components"][0]["gun"] = "@/Gun_ak47:" + gunType;
-    }
-    return scene;
-}
-
 } // namespace
 
 extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
@@ -363,11 +346,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.fileSystem = std::make_shared<SimulatedFileSystem>();
     platform::Engine engine(options);
     RegisterGame(engine);
-    const std::string gunType = GunTypeOf(rifle);
     engine.Content().Put(GunFile, std::move(rifle));
     try {
-        engine.Content().Put("scenes/Simulator.json",
-                             BenchWith(*engine.Content().Load("scenes/Simulator.json"), gunType));
         engine.Scenes().LoadScene("Simulator");
     } catch (const platform::ContentError& error) {
         if (std::getenv("AF_FUZZ_VERBOSE")) std::fprintf(stderr, "refused: %s\n", error.what());

@@ -14,7 +14,7 @@ protected:
     static constexpr const char* SelectorTouch = "Body/Selector/Lever";
     static constexpr const char* MagazineTouch = "Body/MagazineWell/Handle/Magazine";
 
-    AmericanRiffleTest() { PutOnBench("guns/AmericanRiffle.json", "AmericanRiffle", "Gun_american-rifle"); }
+    AmericanRiffleTest() { PutOnBench("american-rifle"); }
 
     nlohmann::json BoltState() const { return State(Bolt, "AmericanRiffleBoltCarrier"); }
     bool CoverOpen() const { return State("Body/PortCover", "AmericanRiffleBulletGate")["Open"]; }

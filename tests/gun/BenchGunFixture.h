@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/SimulatorStage.h"
 #include "platform/Camera.h"
-#include "platform/ContentLibrary.h"
 #include "platform/Engine.h"
 #include "platform/EventJournal.h"
 #include "platform/Input.h"
@@ -10,35 +10,23 @@
 #include "platform/SceneObject.h"
 #include "support/EngineFixture.h"
 
-#include <fstream>
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-// One gun template from content/guns on the simulator's bench, in the real simulator scene with the rifle
-// swapped for it, worked only by touches as a player works it: a finger is put down on a part's touch
-// area, moved by world units and lifted, one frame at a time at 45 frames per second. What the parts did
-// is read from their dumped state and from the event journal.
+// One gun of the catalogue on the simulator's bench, worked only by touches as a player works it: a finger
+// is put down on a part's touch area, moved by world units and lifted, one frame at a time at 45 frames
+// per second. What the parts did is read from their dumped state and from the event journal.
 class BenchGunTest : public EngineTest {
 protected:
     static constexpr float Frame = 1.f / 45.f;
 
-    // `templateFile` under content/, `gunType` the gun component's type, `name` the gun object's name.
-    void PutOnBench(const std::string& templateFile, const std::string& gunType, const std::string& name) {
-        std::ifstream file(std::string(AF_TEST_CONTENT_DIR) + "/scenes/Simulator.json");
-        nlohmann::json scene = nlohmann::json::parse(file);
-        for (nlohmann::json& object : scene["objects"]) {
-            if (object["name"] == "Gun_ak47") {
-                object["name"] = name;
-                object["template"] = templateFile;
-            }
-            if (object["name"] == "Stage") object["components"][0]["gun"] = "@/" + name + ":" + gunType;
-        }
-        _gunName = name;
-        // The simulator scene as this test's engine reads it.
-        engine->Content().Put("scenes/Simulator.json", std::move(scene));
+    // Opens the simulator with the catalogue's gun `id` on the bench, as `--gun id` does.
+    void PutOnBench(const std::string& id) {
+        SimulatorStage::ChooseGun(id);
+        _gunName = "Gun_" + id;
         engine->Scenes().LoadScene("Simulator");
         Frames(3); // the gun is up and answers touches
     }

@@ -13,7 +13,7 @@ protected:
     static constexpr const char* SafetyTouch = "Body/Safety/Lever";
     static constexpr const char* MagazineTouch = "Body/MagazineWell/Handle/Magazine";
 
-    SniperTest() { PutOnBench("guns/Sniper.json", "Sniper", "Gun_sniper"); }
+    SniperTest() { PutOnBench("sniper"); }
 
     nlohmann::json BoltState() const { return State(Bolt, "SniperBoltCarrier"); }
     float BoltAt() const { return BoltState()["Normalized"]; }
