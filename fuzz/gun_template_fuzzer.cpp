@@ -1,8 +1,10 @@
-// Feeds a changed rifle template to the simulator: the bytes stand for content/guns/Ak47.json. Loading
-// must either fail with a content error or give a gun that survives a scripted stretch of play: the bolt
-// racked, the trigger squeezed in each mode, the selector turned, the magazine dropped and reloaded and
-// pulled half out. Besides crashes and undefined behaviour it stops on a number that is not finite in a
-// component's state and on any error the game reports during play (content that loaded but cannot work).
+// Feeds a changed gun template to the simulator: the bytes stand for content/guns/Ak47.json, the template
+// of the bench's first gun (the seeds are the rifle and the other guns, each put in the rifle's place).
+// Loading must either fail with a content error or give a gun that survives a scripted stretch of play: the
+// bolt racked (or worked by hand), the trigger squeezed in each mode, the selector turned, the magazine
+// dropped and reloaded and pulled half out. Besides crashes and undefined behaviour it stops on a number that
+// is not finite in a component's state and on any error the game reports during play (content that loaded but
+// cannot work).
 //
 // The mutator is structure-aware: an input that reads as JSON is changed as JSON (a number set to 0, a
 // negative, a huge or a tiny value; a field removed or nulled; a reference pointed elsewhere; a list
@@ -43,7 +45,8 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* RifleFile = "guns/Ak47.json";
+// The template of the bench's first gun: whatever gun the input is, it takes the rifle's place.
+constexpr const char* GunFile = "guns/Ak47.json";
 constexpr float Frame = 1.f / 45.f;
 
 // ---- Mutation ----
@@ -254,6 +257,9 @@ constexpr const char* Trigger = "Body/Trigger/Blade";
 constexpr const char* Selector = "Body/Selector/Lever";
 constexpr const char* Magazine = "Body/MagazineWell/Handle/Magazine";
 constexpr const char* Cover = "Body/Receiver/DustCover";
+constexpr const char* BoltAction = "Body/BoltHandle/Bolt";
+constexpr const char* PortCover = "Body/PortCover/Touch";
+constexpr const char* Safety = "Body/Safety/Lever";
 
 // About twelve seconds of play that works every part: single shots, the selector round to automatic, a
 // burst, the magazine dropped and reloaded, a magazine pulled half out and let go, the bolt racked on safe.
@@ -272,9 +278,20 @@ void Play(Player& player) {
         player.Lift();
         seconds(0.2f);
     };
+    // A bolt action, when the gun has one there: lift, draw back, push home, turn down.
+    auto workTheBolt = [&] {
+        player.Press(BoltAction);
+        player.Drag({0.f, 0.9f});
+        player.Drag({-2.f, 0.f});
+        player.Drag({2.f, 0.f});
+        player.Drag({0.f, -0.9f});
+        player.Lift();
+    };
     player.Frames(3);
     rack();
+    workTheBolt();
     squeeze(0.2f);
+    player.Tap(PortCover);
     for (int tap = 0; tap < 2; ++tap) {
         player.Tap(Selector);
         seconds(0.3f);
@@ -289,8 +306,10 @@ void Play(Player& player) {
     player.Lift();
     seconds(1.f);
     rack();
+    workTheBolt();
     squeeze(0.3f);
     player.Tap(Selector);
+    player.Tap(Safety);
     seconds(0.3f);
     rack();
     squeeze(0.2f);
@@ -329,7 +348,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.fileSystem = std::make_shared<SimulatedFileSystem>();
     platform::Engine engine(options);
     RegisterGame(engine);
-    engine.Content().Put(RifleFile, std::move(rifle));
+    engine.Content().Put(GunFile, std::move(rifle));
     // The simulator takes its gun from the downloadable content: packed here from the changed content.
     BundleManager::UseSource(
         [](platform::Engine& e) { return std::make_unique<platform::ContentBundleSource>(e.Content()); });

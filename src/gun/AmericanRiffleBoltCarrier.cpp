@@ -3,6 +3,8 @@
 #include "interaction/LinearInteractionDetector.h"
 #include "platform/Clock.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/Engine.h"
+#include "platform/EventJournal.h"
 #include "platform/FieldReader.h"
 #include "platform/SceneObject.h"
 
@@ -15,7 +17,12 @@ constexpr float HeldBoltSpeed = 30.f;
 } // namespace
 
 void AmericanRiffleBoltCarrier::SetHandleOfHandleNormalized(float value) {
+    // The charging handle has its own stops: a finger cannot draw it out of the receiver or push it in.
+    value = std::clamp(value, 0.f, 1.f);
+    const float previous = _handleOfHandleNormalized;
     _handleOfHandleNormalized = value;
+    if (_lockHandleOfHandleTransition && previous < BulletExitNormalized() && value >= BulletExitNormalized())
+        Engine().Journal().Record("ChargingHandlePulled", &Object());
     if (!_boltHandleOfHandle || !_boltHandleOfHandleMinPoint) return;
     const glm::vec3 travel = handleMoveDelta.GetLocalPosition(value) - handleMoveDelta.StartPosition();
     _boltHandleOfHandle->Transform().SetLocalPosition(
@@ -36,8 +43,11 @@ void AmericanRiffleBoltCarrier::Init() {
         _lockHandleOfHandleTransition = true;
         SetIsInTransition(true);
     });
-    _subscriptions.emplace_back(detector.InteractionEnd(),
-                                [this](IIntractable*) { _lockHandleOfHandleTransition = false; });
+    _subscriptions.emplace_back(detector.InteractionEnd(), [this](IIntractable*) {
+        _lockHandleOfHandleTransition = false;
+        Engine().Journal().Record("ChargingHandleReleased", &Object(),
+                                  {{"HandleOfHandleNormalized", _handleOfHandleNormalized}});
+    });
 }
 
 void AmericanRiffleBoltCarrier::UpdateHandleMovement() {

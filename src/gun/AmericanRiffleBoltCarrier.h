@@ -20,7 +20,7 @@ public:
     bool EjectBulletOnLoadIfLoaded() const override { return true; }
 
     float HandleOfHandleNormalized() const { return _handleOfHandleNormalized; }
-    // Places the charging handle that far along the bolt's travel from its rest marker.
+    // Limited to [0, 1]; places the charging handle that far along the bolt's travel from its rest marker.
     void SetHandleOfHandleNormalized(float value);
     ::LinearInteractionDetector* LinearInteractionDetector() const { return _linearInteractionDetector; }
 

@@ -1,6 +1,8 @@
 #include "gun/GunComponents.h"
 
 #include "gun/Ak47.h"
+#include "gun/AmericanRiffle.h"
+#include "gun/AmericanRiffleBulletGate.h"
 #include "gun/AmmunitionComponents.h"
 #include "gun/FlashLight.h"
 #include "gun/Handle.h"
@@ -9,6 +11,7 @@
 #include "gun/Silencer.h"
 #include "gun/SimpleGunWithMagazine.h"
 #include "gun/SimpleTapIntractableGunPart.h"
+#include "gun/Sniper.h"
 #include "gun/Trigger.h"
 #include "gun/TriggerWithSafty.h"
 #include "platform/ComponentRegistry.h"
@@ -16,6 +19,9 @@
 void RegisterGunComponents(platform::ComponentRegistry& registry) {
     SimpleGunWithMagazine::Register(registry);
     Ak47::Register(registry);
+    AmericanRiffle::Register(registry);
+    AmericanRiffleBulletGate::Register(registry);
+    Sniper::Register(registry);
     Trigger::Register(registry);
     TriggerWithSafty::Register(registry);
     SafetySwitch::Register(registry);

@@ -20,6 +20,9 @@ public:
     float LockedNormalizedOfHandle() const override { return 0; }
     bool AutoLoadBullet() const override { return false; }
     bool EjectBulletOnLoadIfLoaded() const override { return true; }
+    // A round in the chamber, the bolt closed and its handle turned all the way down: a lifted handle
+    // leaves the action open, and the rifle does not fire.
+    bool Loaded() const override;
 
     float UnlockNormalized() const { return _unlockNormalized; }
     // Limited to [0, 1]; shows the nearest pose, and a lift that reaches the top pose snaps fully up.
@@ -40,6 +43,8 @@ protected:
     void UpdateHandleMovement() override;
     // Let go, the handle settles into the pose it shows.
     void OnInteractionStateChanged(bool inInteraction) override;
+    // Journals the bolt drawn back to where it throws out and feeds, and then pushed home again.
+    void OnNormalizeChanged(float previous, float current) override;
 
 private:
     // The pose shown for a lift: v × (poses − 1), rounded half to even.
@@ -52,6 +57,7 @@ private:
     platform::Ref<platform::AudioSource> _unLockAudio;
     platform::Ref<platform::AudioSource> _lockAudio;
     float _unlockNormalized = 0;
+    bool _drawnBack = false; // drawn back to the exit point and not yet home
     ::LinearInteractionDetector* _handleUnLockLinearInteractionDetector = nullptr;
     ::LinearInteractionDetector* _linearInteractionDetector = nullptr;
     std::vector<platform::Subscription> _subscriptions;

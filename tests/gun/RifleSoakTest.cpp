@@ -2,7 +2,9 @@
 // dragging every way, a second finger now and then, the back key and shakes. Whatever the player does,
 // nothing may fail and the rifle's counts must stay sound.
 #include "gun/RifleFixture.h"
+#include "menu/GunsScriptable.h"
 #include "platform/Clock.h"
+#include "platform/ContentLibrary.h"
 
 #include <array>
 #include <cmath>
@@ -11,6 +13,13 @@
 namespace {
 
 TEST_F(RifleTest, RandomPlayNeverBreaksTheRifle) {
+    // The bench keeps the rifle: with it alone in the catalogue, a stray tap pages to no other gun.
+    nlohmann::json catalogue = *engine->Content().Load(GunsScriptable::File);
+    catalogue["_gunDetailsList"] = nlohmann::json::array({catalogue["_gunDetailsList"].at(0)});
+    engine->Content().Put(GunsScriptable::File, catalogue);
+    engine->Scenes().LoadScene("Simulator");
+    Frames(3);
+
     std::mt19937 random(20261223);
     auto chance = [&random](double p) { return std::bernoulli_distribution(p)(random); };
     std::uniform_real_distribution<float> jitter(-40.f, 40.f);
