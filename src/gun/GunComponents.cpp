@@ -4,8 +4,10 @@
 #include "gun/AmmunitionComponents.h"
 #include "gun/FlashLight.h"
 #include "gun/Handle.h"
+#include "gun/Pistol.h"
 #include "gun/SafetySwitch.h"
 #include "gun/ShootDetailsProvider.h"
+#include "gun/ShotGun.h"
 #include "gun/Silencer.h"
 #include "gun/SimpleGunWithMagazine.h"
 #include "gun/SimpleTapIntractableGunPart.h"
@@ -16,6 +18,8 @@
 void RegisterGunComponents(platform::ComponentRegistry& registry) {
     SimpleGunWithMagazine::Register(registry);
     Ak47::Register(registry);
+    Pistol::Register(registry);
+    ShotGun::Register(registry);
     Trigger::Register(registry);
     TriggerWithSafty::Register(registry);
     SafetySwitch::Register(registry);
