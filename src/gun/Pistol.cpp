@@ -29,7 +29,8 @@ glm::quat RotationOf(const platform::Ref<platform::SceneObject>& marker) {
 
 float Pistol::HammerAngle() const {
     if (!hammerDetails.hammerTrans) return 0;
-    return SpatialMath::Angle(RotationOf(hammerDetails.minPoint), hammerDetails.hammerTrans->Transform().Rotation());
+    return SpatialMath::Angle(RotationOf(hammerDetails.minPoint),
+                              hammerDetails.hammerTrans->Transform().Rotation());
 }
 
 platform::Routine Pistol::OnInitEnumerator() {
@@ -48,8 +49,8 @@ void Pistol::OnSlideMoved(float slide) {
         SetHammerRotation(RotationOf(hammer.maxPoint));
         return;
     }
-    const glm::quat target =
-        SpatialMath::Nlerp(RotationOf(hammer.minPoint), RotationOf(hammer.maxPoint), (slide - start) / (end - start));
+    const glm::quat target = SpatialMath::Nlerp(RotationOf(hammer.minPoint), RotationOf(hammer.maxPoint),
+                                                (slide - start) / (end - start));
     // A round in the slide's way holds the hammer back: the slide going home never lowers it.
     const bool roundRidesIn = boltCarrier && boltCarrier->CurrentBullet();
     if (roundRidesIn && SpatialMath::Angle(RotationOf(hammer.minPoint), target) <= HammerAngle()) return;
@@ -107,7 +108,8 @@ void Pistol::LoadHammerDetails(platform::FieldReader& fields) {
         if (!(window.x >= 0 && window.y > window.x && window.y <= 1))
             hammer.Fail("startAndEndNormalizedOfBoltCarrier", "needs 0 <= x < y <= 1");
         hammer.CheckWhenResolved("maxPoint", [this]() -> std::string {
-            return SpatialMath::Angle(RotationOf(hammerDetails.minPoint), RotationOf(hammerDetails.maxPoint)) > 1.f
+            return SpatialMath::Angle(RotationOf(hammerDetails.minPoint),
+                                      RotationOf(hammerDetails.maxPoint)) > 1.f
                        ? ""
                        : "turns the same way as minPoint: the hammer would have no travel";
         });

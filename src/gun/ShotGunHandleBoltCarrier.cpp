@@ -28,7 +28,8 @@ void ShotGunHandleBoltCarrier::Drive(float from, float to, std::function<void()>
     if (MotionRunning()) handleCoroutine->StopCoroutineManually();
     SimpleCoroutine& motion = SimpleCoroutine::Create(&Object(), true);
     handleCoroutine = &motion;
-    motion.MoveTowards(from, to, [this](float value) { SetNormalized(value); }, std::move(arrived), ForendSpeed);
+    motion.MoveTowards(
+        from, to, [this](float value) { SetNormalized(value); }, std::move(arrived), ForendSpeed);
 }
 
 void ShotGunHandleBoltCarrier::OnHandleTouchStart() {

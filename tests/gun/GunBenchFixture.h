@@ -13,7 +13,6 @@
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -95,7 +94,8 @@ protected:
         auto* box = part.GetComponent<platform::BoxCollider2D>();
         if (!box) return 0;
         const glm::vec3 scale = part.Transform().LossyScale();
-        return std::min(box->Size().x * std::abs(scale.x), box->Size().y * std::abs(scale.y)) * PixelsPerUnit();
+        return std::min(box->Size().x * std::abs(scale.x), box->Size().y * std::abs(scale.y)) *
+               PixelsPerUnit();
     }
 
     void Press(std::string_view touchPath) {
