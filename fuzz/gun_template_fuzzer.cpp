@@ -1,6 +1,6 @@
 // Feeds a changed gun template to the simulator: the bytes stand for content/guns/Ak47.json, or for the
-// pistol's or the shotgun's template when their root object is named as those guns' are (each then takes
-// the rifle's place on the bench). Loading must either fail with a content error or give a gun that
+// pistol's or the shotgun's template when their root object is named as those guns' are (the simulator
+// then opens with that gun, as --gun does). Loading must either fail with a content error or give a gun that
 // survives a scripted stretch of play of its own: for the rifle the bolt racked, the trigger squeezed in
 // each mode, the selector turned, the magazine dropped and reloaded and pulled half out. Besides crashes and
 // undefined behaviour it stops on a number that is not finite in a component's state and on any error the
@@ -387,15 +387,15 @@ void PlayShotGun(Player& player) {
 
 // Which gun the input is: the one whose template root bears its name, else the rifle.
 struct BenchGun {
+    const char* id; // in the catalogue
     const char* root;
     const char* file;
-    const char* type;
     void (*play)(Player&);
 };
 constexpr BenchGun Guns[] = {
-    {"Gun_ak47", RifleFile, "Ak47", PlayRifle},
-    {"Gun_pistol", "guns/Pistol.json", "Pistol", PlayPistol},
-    {"Gun_shotgun", "guns/ShotGun.json", "ShotGun", PlayShotGun},
+    {"ak47", "Gun_ak47", RifleFile, PlayRifle},
+    {"pistol", "Gun_pistol", "guns/Pistol.json", PlayPistol},
+    {"shotgun", "Gun_shotgun", "guns/ShotGun.json", PlayShotGun},
 };
 
 const BenchGun& GunOf(const json& content) {
@@ -404,24 +404,6 @@ const BenchGun& GunOf(const json& content) {
     for (const BenchGun& gun : Guns)
         if (name != content.end() && name->is_string() && *name == gun.root) return gun;
     return Guns[0];
-}
-
-// The simulator scene with `gun` in the rifle's place.
-void PutOnBench(platform::Engine& engine, const BenchGun& gun) {
-    json scene = *engine.Content().Load("scenes/Simulator.json");
-    json objects = json::array();
-    for (const json& object : scene["objects"]) {
-        const std::string name = object.value("name", "");
-        if (!name.starts_with("Gun_") && name != "Stage") objects.push_back(object);
-    }
-    objects.push_back({{"name", gun.root}, {"template", gun.file}});
-    objects.push_back({{"name", "Stage"},
-                       {"components",
-                        {{{"type", "SimulatorStage"},
-                          {"gun", std::string("@/") + gun.root + ":" + gun.type},
-                          {"input", "@/Input:InputController"}}}}});
-    scene["objects"] = std::move(objects);
-    engine.Content().Put("scenes/Simulator.json", std::move(scene));
 }
 
 } // namespace
@@ -454,8 +436,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::Engine engine(options);
     RegisterGame(engine);
     engine.Content().Put(gun.file, std::move(content));
+    SimulatorStage::ChooseGun(gun.id);
     try {
-        if (gun.file != RifleFile) PutOnBench(engine, gun);
         engine.Scenes().LoadScene("Simulator");
     } catch (const platform::ContentError& error) {
         if (std::getenv("AF_FUZZ_VERBOSE")) std::fprintf(stderr, "refused: %s\n", error.what());
@@ -474,7 +456,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (engine.Log().CountAtLeast(platform::LogLevel::Error) > 0)
         Fail("the loaded scene reported an error", "", &engine);
-    Player player(engine, gun.root);
+    Player player(engine, std::string("Gun_") + gun.id);
     gun.play(player);
     if (std::getenv("AF_FUZZ_VERBOSE"))
         std::fprintf(stderr, "played: %zu shots, %zu magazines out\n", engine.Journal().CountOf("Fired"),

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/SimulatorStage.h"
 #include "platform/Camera.h"
-#include "platform/ContentLibrary.h"
 #include "platform/Engine.h"
 #include "platform/EventJournal.h"
 #include "platform/Input.h"
@@ -17,34 +17,17 @@
 #include <string>
 #include <string_view>
 
-// The simulator's bench with one gun of the catalogue on it, worked only by touches as a player works it:
-// a finger is put down on a part's touch area, moved by world units and lifted, one frame at a time at
-// 45 frames per second. What the parts did is read from their dumped state and from the event journal.
+// The simulator's bench with one gun of the catalogue on it (as --gun puts it there), worked only by touches
+// as a player works it: a finger is put down on a part's touch area, moved by world units and lifted, one
+// frame at a time at 45 frames per second. What the parts did is read from their dumped state and from the
+// event journal.
 class GunBenchTest : public EngineTest {
 protected:
     static constexpr float Frame = 1.f / 45.f;
 
-    // `templateFile` is the gun's template, `name` its object on the bench and `gunType` its gun class.
-    GunBenchTest(std::string templateFile, std::string name, std::string gunType, glm::vec2 position)
-        : _name(std::move(name)) {
-        // The simulator scene as it is, with this gun in the rifle's place.
-        nlohmann::json scene = *engine->Content().Load("scenes/Simulator.json");
-        nlohmann::json objects = nlohmann::json::array();
-        for (const nlohmann::json& object : scene["objects"]) {
-            const std::string objectName = object.value("name", "");
-            if (objectName.starts_with("Gun_") || objectName == "Stage") continue;
-            objects.push_back(object);
-        }
-        objects.push_back({{"name", _name},
-                           {"template", templateFile},
-                           {"transform", {{"position", {position.x, position.y, 0}}}}});
-        objects.push_back({{"name", "Stage"},
-                           {"components",
-                            {{{"type", "SimulatorStage"},
-                              {"gun", "@/" + _name + ":" + gunType},
-                              {"input", "@/Input:InputController"}}}}});
-        scene["objects"] = objects;
-        engine->Content().Put("scenes/Simulator.json", scene);
+    // `gunId` is the gun's id in the catalogue.
+    explicit GunBenchTest(const std::string& gunId) : _name("Gun_" + gunId) {
+        SimulatorStage::ChooseGun(gunId);
         engine->Scenes().LoadScene("Simulator");
         Frames(3); // the gun is up and answers touches
     }

@@ -15,7 +15,7 @@ protected:
     // The hammer's full cock, in degrees back from its fallen pose.
     static constexpr float FullCock = 50.f;
 
-    PistolTest() : GunBenchTest("guns/Pistol.json", "Gun_pistol", "Pistol", {0.3f, 1.2f}) {}
+    PistolTest() : GunBenchTest("pistol") {}
 
     nlohmann::json SlideState() const { return State(Slide, "SimpleBoltCarrier"); }
     nlohmann::json PistolState() const { return State("", "Pistol"); }

@@ -10,7 +10,7 @@ protected:
     static constexpr const char* TriggerTouch = "Body/Trigger/Blade";
     static constexpr const char* LoadingPort = "Body/LoadingPort";
 
-    ShotGunTest() : GunBenchTest("guns/ShotGun.json", "Gun_shotgun", "ShotGun", {-0.6f, 0.8f}) {}
+    ShotGunTest() : GunBenchTest("shotgun") {}
 
     nlohmann::json PumpState() const { return State(Pump, "ShotGunHandleBoltCarrier"); }
     bool Loaded() const { return PumpState()["Loaded"]; }
