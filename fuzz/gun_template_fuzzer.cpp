@@ -1,10 +1,10 @@
-// Feeds a changed gun template to the simulator: the bytes stand for content/guns/Ak47.json, the template
-// of the bench's first gun (the seeds are the rifle and the other guns, each put in the rifle's place).
-// Loading must either fail with a content error or give a gun that survives a scripted stretch of play: the
-// bolt racked (or worked by hand), the trigger squeezed in each mode, the selector turned, the magazine
-// dropped and reloaded and pulled half out. Besides crashes and undefined behaviour it stops on a number that
-// is not finite in a component's state and on any error the game reports during play (content that loaded but
-// cannot work).
+// Feeds a changed gun template to the simulator: the bytes stand for content/guns/Ak47.json, or for the
+// pistol's or the shotgun's template when their root object is named as those guns' are (the simulator
+// then opens with that gun, as --gun does). Loading must either fail with a content error or give a gun that
+// survives a scripted stretch of play of its own: for the rifle the bolt racked, the trigger squeezed in
+// each mode, the selector turned, the magazine dropped and reloaded and pulled half out. Besides crashes and
+// undefined behaviour it stops on a number that is not finite in a component's state and on any error the
+// game reports during play (content that loaded but cannot work).
 //
 // The mutator is structure-aware: an input that reads as JSON is changed as JSON (a number set to 0, a
 // negative, a huge or a tiny value; a field removed or nulled; a reference pointed elsewhere; a list
@@ -173,7 +173,7 @@ bool AllFinite(const json& value) {
 // hold finite numbers and the game must have reported no error.
 class Player {
 public:
-    explicit Player(platform::Engine& engine) : _engine(engine) {}
+    Player(platform::Engine& engine, std::string gun) : _engine(engine), _gun(std::move(gun)) {}
 
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
@@ -210,7 +210,7 @@ public:
     }
 
 private:
-    platform::SceneObject* Gun() const { return _engine.Find("Gun_ak47"); }
+    platform::SceneObject* Gun() const { return _engine.Find(_gun); }
     platform::SceneObject* Part(const char* path) const {
         platform::SceneObject* gun = Gun();
         return gun ? gun->Find(path) : nullptr;
@@ -248,6 +248,7 @@ private:
     }
 
     platform::Engine& _engine;
+    std::string _gun;
     glm::vec2 _finger{0.f};
     bool _down = false;
 };
@@ -263,7 +264,7 @@ constexpr const char* Safety = "Body/Safety/Lever";
 
 // About twelve seconds of play that works every part: single shots, the selector round to automatic, a
 // burst, the magazine dropped and reloaded, a magazine pulled half out and let go, the bolt racked on safe.
-void Play(Player& player) {
+void PlayRifle(Player& player) {
     auto seconds = [&player](float s) { player.Frames(static_cast<int>(s / Frame + 0.5f)); };
     auto rack = [&] {
         player.Press(Bolt);
@@ -320,6 +321,110 @@ void Play(Player& player) {
     player.Frames(3);
 }
 
+// The pistol: the slide racked, the safety off and on, shots until the slide locks back, the magazine
+// dropped and reloaded and pulled half out, the slide racked from its held-open stop.
+void PlayPistol(Player& player) {
+    auto seconds = [&player](float s) { player.Frames(static_cast<int>(s / Frame + 0.5f)); };
+    auto rack = [&] {
+        player.Press("Body/SlideAction/Slide");
+        player.Drag({-3.f, 0.f});
+        player.Lift();
+        seconds(0.4f);
+    };
+    auto pull = [&] {
+        player.Press("Body/Trigger/Blade");
+        player.Drag({-0.5f, 0.f}, 3);
+        seconds(0.25f);
+        player.Lift();
+        seconds(0.15f);
+    };
+    player.Frames(3);
+    pull();
+    rack();
+    pull();
+    player.Tap("Body/Safety/Lever");
+    seconds(0.3f);
+    for (int shot = 0; shot < 6; ++shot) pull();
+    player.Press("Body/SlideAction/Slide");
+    player.Drag({-0.4f, 0.f});
+    player.Drag({0.2f, 0.f});
+    player.Lift();
+    seconds(0.3f);
+    player.Press("Body/MagazineWell/Handle/Magazine");
+    player.Drag({-0.8f, -3.f});
+    player.Lift();
+    seconds(3.f);
+    player.Press("Body/MagazineWell/Handle/Magazine");
+    player.Drag({-0.05f, -0.3f});
+    player.Lift();
+    seconds(1.f);
+    rack();
+    pull();
+    player.Tap("Body/Safety/Lever");
+    seconds(0.3f);
+    pull();
+}
+
+// The shotgun: pump strokes, shots with the trigger held, shells tapped into the tube one by one (also
+// faster than they go in), the gun run dry.
+void PlayShotGun(Player& player) {
+    auto seconds = [&player](float s) { player.Frames(static_cast<int>(s / Frame + 0.5f)); };
+    auto pump = [&] {
+        for (int tap = 0; tap < 2; ++tap) {
+            player.Tap("Body/Pump/Forend");
+            seconds(0.35f);
+        }
+    };
+    auto pull = [&](float hold) {
+        player.Press("Body/Trigger/Blade");
+        player.Drag({-0.5f, 0.f}, 3);
+        seconds(hold);
+        player.Lift();
+        seconds(0.15f);
+    };
+    player.Frames(3);
+    pull(0.2f);
+    pump();
+    pull(0.8f);
+    for (int load = 0; load < 3; ++load) {
+        player.Tap("Body/LoadingPort");
+        player.Frames(4);
+    }
+    seconds(0.6f);
+    for (int shot = 0; shot < 7; ++shot) {
+        pump();
+        pull(0.2f);
+    }
+    player.Tap("Body/Pump/Forend");
+    pull(0.2f);
+    player.Tap("Body/LoadingPort");
+    seconds(0.6f);
+    player.Tap("Body/Pump/Forend");
+    seconds(0.4f);
+    pull(0.2f);
+}
+
+// Which gun the input is: the one whose template root bears its name, else the rifle.
+struct BenchGun {
+    const char* id; // in the catalogue
+    const char* root;
+    const char* file;
+    void (*play)(Player&);
+};
+constexpr BenchGun Guns[] = {
+    {"ak47", "Gun_ak47", RifleFile, PlayRifle},
+    {"pistol", "Gun_pistol", "guns/Pistol.json", PlayPistol},
+    {"shotgun", "Gun_shotgun", "guns/ShotGun.json", PlayShotGun},
+};
+
+const BenchGun& GunOf(const json& content) {
+    if (!content.is_object()) return Guns[0];
+    const auto name = content.find("name");
+    for (const BenchGun& gun : Guns)
+        if (name != content.end() && name->is_string() && *name == gun.root) return gun;
+    return Guns[0];
+}
+
 } // namespace
 
 extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
@@ -338,8 +443,9 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    json rifle = json::parse(data, data + size, nullptr, false);
-    if (rifle.is_discarded()) return 0; // the content library refuses it as invalid JSON
+    json content = json::parse(data, data + size, nullptr, false);
+    if (content.is_discarded()) return 0; // the content library refuses it as invalid JSON
+    const BenchGun& gun = GunOf(content);
 
     platform::EngineOptions options;
     options.dataFolder = "/device/data";
@@ -348,7 +454,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.fileSystem = std::make_shared<SimulatedFileSystem>();
     platform::Engine engine(options);
     RegisterGame(engine);
-    engine.Content().Put(GunFile, std::move(rifle));
+    engine.Content().Put(gun.file, std::move(content));
+    SimulatorStage::ChooseGun(gun.id);
     // The simulator takes its gun from the downloadable content: packed here from the changed content.
     BundleManager::UseSource(
         [](platform::Engine& e) { return std::make_unique<platform::ContentBundleSource>(e.Content()); });
@@ -371,8 +478,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (engine.Log().CountAtLeast(platform::LogLevel::Error) > 0)
         Fail("the loaded scene reported an error", "", &engine);
-    Player player(engine);
-    Play(player);
+    Player player(engine, std::string("Gun_") + gun.id);
+    gun.play(player);
     if (std::getenv("AF_FUZZ_VERBOSE"))
         std::fprintf(stderr, "played: %zu shots, %zu magazines out\n", engine.Journal().CountOf("Fired"),
                      engine.Journal().CountOf("MagazineLeaved"));

@@ -6,8 +6,10 @@
 #include "gun/AmmunitionComponents.h"
 #include "gun/FlashLight.h"
 #include "gun/Handle.h"
+#include "gun/Pistol.h"
 #include "gun/SafetySwitch.h"
 #include "gun/ShootDetailsProvider.h"
+#include "gun/ShotGun.h"
 #include "gun/Silencer.h"
 #include "gun/SimpleGunWithMagazine.h"
 #include "gun/SimpleTapIntractableGunPart.h"
@@ -22,6 +24,8 @@ void RegisterGunComponents(platform::ComponentRegistry& registry) {
     AmericanRiffle::Register(registry);
     AmericanRiffleBulletGate::Register(registry);
     Sniper::Register(registry);
+    Pistol::Register(registry);
+    ShotGun::Register(registry);
     Trigger::Register(registry);
     TriggerWithSafty::Register(registry);
     SafetySwitch::Register(registry);

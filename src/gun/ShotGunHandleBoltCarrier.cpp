@@ -2,8 +2,11 @@
 
 #include "core/SimpleCoroutine.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/Engine.h"
 #include "platform/Error.h"
 #include "platform/FieldReader.h"
+
+#include <nlohmann/json.hpp>
 
 namespace {
 // Normalized units per second of a tapped or scripted forend.
@@ -25,7 +28,8 @@ void ShotGunHandleBoltCarrier::Drive(float from, float to, std::function<void()>
     if (MotionRunning()) handleCoroutine->StopCoroutineManually();
     SimpleCoroutine& motion = SimpleCoroutine::Create(&Object(), true);
     handleCoroutine = &motion;
-    motion.MoveTowards(from, to, [this](float value) { SetNormalized(value); }, std::move(arrived), ForendSpeed);
+    motion.MoveTowards(
+        from, to, [this](float value) { SetNormalized(value); }, std::move(arrived), ForendSpeed);
 }
 
 void ShotGunHandleBoltCarrier::OnHandleTouchStart() {
@@ -92,6 +96,17 @@ void ShotGunHandleBoltCarrier::UpdateSoundsOnHandleMove(float previous, float cu
     // A pump clicks at both ends, whoever moves it.
     if (previous < 0.95f && current >= 0.95f) PlaySound(boltForwardAudio.Get(), true);
     if (previous > 0.05f && current <= 0.05f) PlaySound(boltBackwardAudio.Get(), false);
+}
+
+void ShotGunHandleBoltCarrier::OnHandleNormalizedChanged(float previous, float current) {
+    SimpleHandleBoltCarrier::OnHandleNormalizedChanged(previous, current);
+    if (previous < 1 && current >= 1) Engine().Journal().Record("PumpBack", &Object());
+    if (previous > 0 && current <= 0) Engine().Journal().Record("PumpForward", &Object());
+}
+
+void ShotGunHandleBoltCarrier::WriteState(nlohmann::json& state) const {
+    SimpleHandleBoltCarrier::WriteState(state);
+    state["IsHandleInMax"] = _isHandleInMax;
 }
 
 void ShotGunHandleBoltCarrier::Register(platform::ComponentRegistry& registry) {

@@ -29,12 +29,15 @@ public:
     void MoveTomin(std::function<void()> onFinished = {});
 
     static void Register(platform::ComponentRegistry& registry);
+    void WriteState(nlohmann::json& state) const override;
 
 protected:
     void LinearInteractionDetectorOnDetectLinearMove(const glm::vec3& displacement) override;
     void OnHandleTouchStart() override;
     void OnHandleTouchEnd() override;
     void UpdateSoundsOnHandleMove(float previous, float current) override;
+    // The journal hears the forend reach either end.
+    void OnHandleNormalizedChanged(float previous, float current) override;
 
 private:
     bool MotionRunning() const;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "menu/GunsScriptable.h"
 #include "platform/Camera.h"
+#include "platform/ContentLibrary.h"
 #include "platform/Engine.h"
 #include "platform/EventJournal.h"
 #include "platform/Input.h"
@@ -28,6 +30,13 @@ protected:
     static constexpr const char* MagazineTouch = "Body/MagazineWell/Handle/Magazine";
 
     RifleTest() {
+        // Only the rifle in the catalogue: a stray tap on the bench's arrows brings the rifle back, as
+        // the tests of the rifle expect, instead of another gun.
+        nlohmann::json catalogue = *engine->Content().Load(GunsScriptable::File);
+        nlohmann::json& guns = catalogue["_gunDetailsList"];
+        for (auto gun = guns.begin(); gun != guns.end();)
+            gun = (*gun)["_id"] == "ak47" ? gun + 1 : guns.erase(gun);
+        engine->Content().Put(GunsScriptable::File, std::move(catalogue));
         engine->Scenes().LoadScene("Simulator");
         Frames(3); // the gun is up and answers touches
     }
