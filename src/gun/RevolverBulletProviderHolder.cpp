@@ -46,6 +46,8 @@ bool RevolverBulletProviderHolder::CanReload() const {
 
 void RevolverBulletProviderHolder::Start() {
     _barrelHolderDelta.SetTransform(&_barrelHolder->Transform());
+    // The cylinder is this crane's store from the start: a round counter reads it before the first shot.
+    UpdateBulletProvider();
     if (::Gun* gun = Gun()) gun->AddDisableParts({_barrel.Get()});
     auto& crane = MakeDetector<::LinearInteractionDetector>(_direction, _barrelHolder.Get(),
                                                             &_barrelHolder->Transform(), InteractionProvider());

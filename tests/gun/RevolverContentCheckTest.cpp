@@ -19,12 +19,11 @@ using nlohmann::json;
 
 constexpr const char* RevolverFile = "guns/Revolver.json";
 
-// Where the parts sit in the revolver's file.
+// Where the parts sit in the revolver's file (the working parts come first under Body).
 #define GUN "/components/2"
-#define TRIGGER "/children/0/children/7/components/0"
-#define HAMMER "/children/0/children/9/components/0"
-#define CRANE "/children/0/children/15/components/0"
-#define CYLINDER "/children/0/children/15/children/2/components/0"
+#define HAMMER "/children/0/children/1/components/0"
+#define CRANE "/children/0/children/2/components/0"
+#define CYLINDER "/children/0/children/2/children/2/components/0"
 
 struct Edit {
     std::string pointer;

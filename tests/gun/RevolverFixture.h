@@ -43,7 +43,7 @@ protected:
             if (object["name"] == "Gun_ak47")
                 object = {{"name", "Gun_revolver"},
                           {"template", "guns/Revolver.json"},
-                          {"transform", {{"position", {-1.6, 0.9, 0}}}}};
+                          {"transform", {{"position", {-1.0, 1.0, 0}}}}};
             if (object["name"] == "Stage") object["components"][0]["gun"] = "@/Gun_revolver:Revolver";
         }
         // The simulator scene in memory, with the revolver on the bench in place of the rifle.
