@@ -1,8 +1,10 @@
-// Feeds a changed rifle template to the simulator: the bytes stand for content/guns/Ak47.json. Loading
-// must either fail with a content error or give a gun that survives a scripted stretch of play: the bolt
-// racked, the trigger squeezed in each mode, the selector turned, the magazine dropped and reloaded and
-// pulled half out. Besides crashes and undefined behaviour it stops on a number that is not finite in a
-// component's state and on any error the game reports during play (content that loaded but cannot work).
+// Feeds a changed gun template to the simulator: the bytes stand for content/guns/Ak47.json, and the bench
+// takes whatever gun they hold (the rifle, or the revolver of the corpus). Loading must either fail with a
+// content error or give a gun that survives a scripted stretch of play: the bolt racked, the trigger
+// squeezed in each mode, the selector turned, the magazine dropped and reloaded and pulled half out; on a
+// revolver the hammer thumbed, the cylinder swung out, spun, emptied, reloaded and closed. Besides crashes
+// and undefined behaviour it stops on a number that is not finite in a component's state and on any error
+// the game reports during play (content that loaded but cannot work).
 //
 // The mutator is structure-aware: an input that reads as JSON is changed as JSON (a number set to 0, a
 // negative, a huge or a tiny value; a field removed or nulled; a reference pointed elsewhere; a list
@@ -252,6 +254,12 @@ constexpr const char* Trigger = "Body/Trigger/Blade";
 constexpr const char* Selector = "Body/Selector/Lever";
 constexpr const char* Magazine = "Body/MagazineWell/Handle/Magazine";
 constexpr const char* Cover = "Body/Receiver/DustCover";
+constexpr const char* Hammer = "Body/Hammer/Head";
+constexpr const char* Latch = "Body/Latch";
+constexpr const char* Cylinder = "Body/Crane/Cylinder/Picture";
+constexpr const char* Rod = "Body/Crane/Cylinder/Rod";
+constexpr const char* Crane = "Body/Crane";
+constexpr const char* Box = "CartridgeBox";
 
 // About twelve seconds of play that works every part: single shots, the selector round to automatic, a
 // burst, the magazine dropped and reloaded, a magazine pulled half out and let go, the bolt racked on safe.
@@ -297,6 +305,26 @@ void Play(Player& player) {
     player.Drag({-1.f, 0.f});
     player.Lift();
     player.Frames(3);
+    // A revolver's hammer thumbed back and its cylinder worked through a reload.
+    player.Press(Hammer);
+    player.Drag({-0.4f, -0.3f});
+    player.Lift();
+    squeeze(0.2f);
+    player.Tap(Latch);
+    seconds(0.4f);
+    player.Press(Cylinder);
+    player.Drag({0.f, -1.5f}, 2);
+    player.Lift();
+    player.Press(Rod);
+    player.Drag({-1.3f, 0.f});
+    player.Lift();
+    player.Tap(Box);
+    seconds(2.5f);
+    player.Press(Crane);
+    player.Drag({0.f, 1.2f});
+    player.Lift();
+    seconds(0.5f);
+    squeeze(0.2f);
 }
 
 } // namespace

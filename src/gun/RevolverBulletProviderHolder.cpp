@@ -74,6 +74,10 @@ void RevolverBulletProviderHolder::OnEnableInteractionStateChanged(bool enable) 
 
 void RevolverBulletProviderHolder::OnSwitchTapped() {
     if (!EnableInteraction() || _isOpen) return;
+    // With the hammer drawn back the hand holds the cylinder in the frame: it swings out only from rest.
+    if (auto* revolver = dynamic_cast<::Revolver*>(Gun()))
+        if (const RevolverHammerHolder* hammer = revolver->HammerHolder(); hammer && hammer->Normalized() > Closed)
+            return;
     SetIsOpen(true);
     SetIsInTransition(true);
     SwingTo(1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SimulatorStage.h"
 #include "platform/Camera.h"
 #include "platform/ContentLibrary.h"
 #include "platform/Engine.h"
@@ -14,14 +15,13 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The simulator's bench with the real revolver on it, worked only by touches as a player works it: a
-// finger is put down on a part's touch area, moved by world units (or round a pivot) and lifted, one frame
-// at a time at 45 frames per second. What the parts did is read from their dumped state and from the event
+// The simulator's bench with the real revolver on it (the catalogue's "revolver"), worked only by touches as
+// a player works it: a finger is put down on a part's touch area, moved by world units (or round a pivot)
+// and lifted, one frame at a time at 45 frames per second. What the parts did is read from their dumped state and from the event
 // journal.
 class RevolverTest : public EngineTest {
 protected:
@@ -37,17 +37,7 @@ protected:
     static constexpr float CraneTravel = 1.784f;
 
     RevolverTest() {
-        std::ifstream file(std::string(AF_TEST_CONTENT_DIR) + "/scenes/Simulator.json");
-        nlohmann::json scene = nlohmann::json::parse(file);
-        for (nlohmann::json& object : scene["objects"]) {
-            if (object["name"] == "Gun_ak47")
-                object = {{"name", "Gun_revolver"},
-                          {"template", "guns/Revolver.json"},
-                          {"transform", {{"position", {-1.0, 1.0, 0}}}}};
-            if (object["name"] == "Stage") object["components"][0]["gun"] = "@/Gun_revolver:Revolver";
-        }
-        // The simulator scene in memory, with the revolver on the bench in place of the rifle.
-        engine->Content().Put("scenes/Simulator.json", scene);
+        SimulatorStage::ChooseGun("revolver");
         engine->Scenes().LoadScene("Simulator");
         Frames(3); // the gun is up and answers touches
     }

@@ -84,6 +84,11 @@ TEST_F(RevolverTest, SingleActionTheThumbCocksAndAShortPullFires) {
     EXPECT_EQ(trigger["IsActivated"], false);
     EXPECT_EQ(Count("Fired"), 0u);
 
+    // Cocked, the cylinder stays in the frame.
+    Tap(Latch);
+    WaitSeconds(0.4f);
+    EXPECT_EQ(Crane()["IsOpen"], false);
+
     // The remaining travel to the break is all it takes.
     Press(TriggerTouch);
     Drag({-0.12f, 0.f}, 2);
