@@ -67,9 +67,9 @@ TEST_F(RevolverReplayTest, TheScreenshotsShowTheRevolverAndItsCylinderSwungOut) 
                                                                                    .InScene("Simulator")
                                                                                    .WithGun("revolver")
                                                                                    .ScreenshotAt(10)
-                                                                                   .ScreenshotAt(140)
+                                                                                   .ScreenshotAt(145)
                                                                                    .DumpAt(10)
-                                                                                   .DumpAt(140));
+                                                                                   .DumpAt(145));
     const platform::Image& idle = run.screenshots.at(0).image;
     const platform::Image& cycle = run.screenshots.at(1).image;
     EXPECT_GT(DistinctColours(idle), 200u) << "a blank or flat frame";
