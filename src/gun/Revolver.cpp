@@ -54,10 +54,14 @@ platform::Routine Revolver::OnInitEnumerator() {
             throw platform::Error("Hammer Lock Normalized should be smaller than min shoot normalized!");
         _subscriptions.emplace_back(blade->HandleMoved,
                                     [this](float last, float current) { OnTriggerMoved(last, current); });
-        _subscriptions.emplace_back(blade->InteractionStart(), [this](IIntractable* part) { OnPartTouched(part); });
-        _subscriptions.emplace_back(barrel->InteractionStart(), [this](IIntractable* part) { OnPartTouched(part); });
-        _subscriptions.emplace_back(blade->InteractionEnd(), [this](IIntractable* part) { OnPartLetGo(part); });
-        _subscriptions.emplace_back(hammer->InteractionEnd(), [this](IIntractable* part) { OnPartLetGo(part); });
+        _subscriptions.emplace_back(blade->InteractionStart(),
+                                    [this](IIntractable* part) { OnPartTouched(part); });
+        _subscriptions.emplace_back(barrel->InteractionStart(),
+                                    [this](IIntractable* part) { OnPartTouched(part); });
+        _subscriptions.emplace_back(blade->InteractionEnd(),
+                                    [this](IIntractable* part) { OnPartLetGo(part); });
+        _subscriptions.emplace_back(hammer->InteractionEnd(),
+                                    [this](IIntractable* part) { OnPartLetGo(part); });
         _subscriptions.emplace_back(crane->StopClosed, [this] { OnReloadEnd(); });
         _subscriptions.emplace_back(crane->StartOpen, [this] { OnReloadStart(); });
         _subscriptions.emplace_back(hammer->HammerMoved,
@@ -82,7 +86,8 @@ void Revolver::OnTriggerMoved(float last, float current) {
 
 void Revolver::OnPartTouched(IIntractable* part) {
     RevolverHammerHolder& hammer = *HammerHolder();
-    if (part == static_cast<IIntractable*>(Trigger()) && hammer.CurrentState() == RevolverHammerHolder::State::None)
+    if (part == static_cast<IIntractable*>(Trigger()) &&
+        hammer.CurrentState() == RevolverHammerHolder::State::None)
         hammer.SetCurrentState(RevolverHammerHolder::State::Locking);
     RevolverBarrel* barrel = Barrel();
     if (barrel && part == static_cast<IIntractable*>(barrel) && Reloading())
@@ -117,7 +122,8 @@ void Revolver::OnHammerMoved(float last, float current) {
     if (!barrel.Locked()) return;
     if (current < HammerDown) {
         // Down after a shot the turn is complete; let down short of the sear it turns back.
-        barrel.SetLockRotateNormalizedElapse(hammer.CurrentState() == RevolverHammerHolder::State::None ? 1.f : 0.f);
+        barrel.SetLockRotateNormalizedElapse(
+            hammer.CurrentState() == RevolverHammerHolder::State::None ? 1.f : 0.f);
         barrel.SetLocked(false);
     } else {
         barrel.SetLockRotateNormalizedElapse(std::clamp(current / lock, 0.f, 1.f));
@@ -139,7 +145,9 @@ void Revolver::Register(platform::ComponentRegistry& registry) {
             return gun.trigger ? "" : "missing required field: the revolver is fired by its trigger";
         });
         fields.CheckWhenResolved("bulletProviderHolder", [&gun]() -> std::string {
-            return gun.RevolverBulletProviderHolder() ? "" : "must be the revolver's crane (RevolverBulletProviderHolder)";
+            return gun.RevolverBulletProviderHolder()
+                       ? ""
+                       : "must be the revolver's crane (RevolverBulletProviderHolder)";
         });
         fields.CheckWhenResolved("_hammerHolder", [&gun]() -> std::string {
             const ::Trigger* blade = gun.Trigger();

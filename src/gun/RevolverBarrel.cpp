@@ -67,9 +67,9 @@ RevolverBarrel::RevolverBarrel() = default;
 RevolverBarrel::~RevolverBarrel() = default;
 
 int RevolverBarrel::CurrentBullets() const {
-    return static_cast<int>(std::count_if(_bulletHolders.begin(), _bulletHolders.end(), [](const BulletHolder& holder) {
-        return holder.bullet && !holder.bullet->Shooted();
-    }));
+    return static_cast<int>(
+        std::count_if(_bulletHolders.begin(), _bulletHolders.end(),
+                      [](const BulletHolder& holder) { return holder.bullet && !holder.bullet->Shooted(); }));
 }
 
 int RevolverBarrel::MaxReloadableBullet() const {
@@ -163,12 +163,12 @@ void RevolverBarrel::Start() {
 
 void RevolverBarrel::CreateDetectors() {
     platform::SceneObject& cylinder = _cylinder->Object();
-    auto& spin = MakeDetector<::LinearInteractionDetector>(_cylinderDirection, &cylinder, &cylinder.Transform(),
-                                                           InteractionProvider());
+    auto& spin = MakeDetector<::LinearInteractionDetector>(_cylinderDirection, &cylinder,
+                                                           &cylinder.Transform(), InteractionProvider());
     _barrelInteractionDetector = &spin;
     _subscriptions.emplace_back(spin.DetectLinearMove, [this](glm::vec3 move) { OnSpin(move); });
-    auto& rod = MakeDetector<::LinearInteractionDetector>(_handleDelta.MoveDirection(), _handle.Get(), &Transform(),
-                                                          InteractionProvider());
+    auto& rod = MakeDetector<::LinearInteractionDetector>(_handleDelta.MoveDirection(), _handle.Get(),
+                                                          &Transform(), InteractionProvider());
     _handleLinearInteractionDetector = &rod;
     _subscriptions.emplace_back(rod.DetectLinearMove, [this](glm::vec3 move) { OnRodMove(move); });
     for (::LinearInteractionDetector* detector : {&spin, &rod}) {
@@ -212,7 +212,8 @@ void RevolverBarrel::OnSpin(const glm::vec3& move) {
 }
 
 void RevolverBarrel::OnSpinEnd() {
-    if (_handleLinearInteractionDetector) _handleLinearInteractionDetector->SetEnableInteraction(EnableInteraction());
+    if (_handleLinearInteractionDetector)
+        _handleLinearInteractionDetector->SetEnableInteraction(EnableInteraction());
     const bool flicked = Time::GameTime() - _spinSampleTime <= FlickWindow;
     const float velocity = flicked ? _spinVelocity : 0.f;
     if (std::abs(velocity) >= LeastFreeSpin)
@@ -255,11 +256,13 @@ void RevolverBarrel::OnRodStart() {
 }
 
 void RevolverBarrel::OnRodMove(const glm::vec3& move) {
-    const glm::vec3 axis = Transform().TransformDirection(ExtensionScript::ToVector(_handleDelta.MoveDirection()));
+    const glm::vec3 axis =
+        Transform().TransformDirection(ExtensionScript::ToVector(_handleDelta.MoveDirection()));
     const float length = glm::length(axis);
     if (length <= 0) return;
     const float distance = glm::dot(move, axis / length);
-    SetHandleNormalized(std::clamp(_handleNormalized + _handleDelta.GetDeltaNormalizedOfDistance(distance), 0.f, 1.f));
+    SetHandleNormalized(
+        std::clamp(_handleNormalized + _handleDelta.GetDeltaNormalizedOfDistance(distance), 0.f, 1.f));
 }
 
 void RevolverBarrel::OnRodEnd() {
@@ -300,7 +303,8 @@ void RevolverBarrel::EjectAll() {
             rigid->SetIsKinematic(false);
             const glm::vec3 back = -GunRight() * EjectSpeed;
             rigid->SetVelocity(glm::vec2(back.x, back.y));
-            rigid->SetAngularVelocity(std::uniform_real_distribution<float>(0.f, 1000.f)(CommonExtension::Generator()));
+            rigid->SetAngularVelocity(
+                std::uniform_real_distribution<float>(0.f, 1000.f)(CommonExtension::Generator()));
         }
         round->StartRoutine(DestroyLater(platform::Ref<platform::SceneObject>(thrown), EjectedLifetime));
     }
@@ -376,10 +380,11 @@ Routine RevolverBarrel::TravelIn(platform::Ref<::Bullet> round, std::size_t cham
 
 void RevolverBarrel::LoadFields(platform::FieldReader& fields) {
     SimpleIntractableGunPart::LoadFields(fields);
-    fields.ReadRecords("_bulletHolders", _bulletHolders, [](platform::FieldReader& record, BulletHolder& holder) {
-        record.Require("point", holder.point);
-        record.Read("bullet", holder.bullet);
-    });
+    fields.ReadRecords("_bulletHolders", _bulletHolders,
+                       [](platform::FieldReader& record, BulletHolder& holder) {
+                           record.Require("point", holder.point);
+                           record.Read("bullet", holder.bullet);
+                       });
     // The chambers divide the whole turn: without one there is no step to turn by.
     if (_bulletHolders.empty()) fields.Fail("_bulletHolders", "the cylinder needs at least one chamber");
     fields.ReadEnum("_cylinderDirection", _cylinderDirection,
@@ -423,9 +428,9 @@ void RevolverBarrel::LoadFields(platform::FieldReader& fields) {
 }
 
 void RevolverBarrel::Register(platform::ComponentRegistry& registry) {
-    registry.Register<RevolverBarrel>("RevolverBarrel", [](RevolverBarrel& barrel, platform::FieldReader& fields) {
-        barrel.LoadFields(fields);
-    });
+    registry.Register<RevolverBarrel>(
+        "RevolverBarrel",
+        [](RevolverBarrel& barrel, platform::FieldReader& fields) { barrel.LoadFields(fields); });
 }
 
 void RevolverBarrel::WriteState(nlohmann::json& state) const {

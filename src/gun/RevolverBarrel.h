@@ -35,14 +35,14 @@ public:
         platform::Ref<::Bullet> bullet;
     };
 
-    static constexpr float SpinDegreesPerUnit = 50;    // of the finger's travel up or down
-    static constexpr float SnapSpeed = 360;            // degrees per second onto the nearest chamber
-    static constexpr float SpinFriction = 540;         // degrees per second, each second, of a free spin
-    static constexpr float LeastFreeSpin = 90;         // degrees per second: slower flicks settle at once
-    static constexpr float RodReturnSpeed = 5;         // normalized units per second
-    static constexpr float BulletSpeed = 20;           // world units per second of a round being loaded
-    static constexpr float BulletInterval = 0.3f;      // seconds between two rounds of a reload
-    static constexpr float EjectedLifetime = 3;        // seconds an ejected round or case lives
+    static constexpr float SpinDegreesPerUnit = 50; // of the finger's travel up or down
+    static constexpr float SnapSpeed = 360;         // degrees per second onto the nearest chamber
+    static constexpr float SpinFriction = 540;      // degrees per second, each second, of a free spin
+    static constexpr float LeastFreeSpin = 90;      // degrees per second: slower flicks settle at once
+    static constexpr float RodReturnSpeed = 5;      // normalized units per second
+    static constexpr float BulletSpeed = 20;        // world units per second of a round being loaded
+    static constexpr float BulletInterval = 0.3f;   // seconds between two rounds of a reload
+    static constexpr float EjectedLifetime = 3;     // seconds an ejected round or case lives
 
     RevolverBarrel();
     ~RevolverBarrel() override;
@@ -76,7 +76,9 @@ public:
     float HandleNormalized() const { return _handleNormalized; }
     void SetHandleNormalized(float value);
     ::LinearInteractionDetector* BarrelInteractionDetector() const { return _barrelInteractionDetector; }
-    ::LinearInteractionDetector* HandleLinearInteractionDetector() const { return _handleLinearInteractionDetector; }
+    ::LinearInteractionDetector* HandleLinearInteractionDetector() const {
+        return _handleLinearInteractionDetector;
+    }
     platform::SceneObject* Cylinder() const;
     bool Spinning() const { return _spinCoroutine.IsRunning() || _cylinderCoroutine.IsRunning(); }
     // Ends a spin at once on the nearest chamber.

@@ -41,7 +41,8 @@ RevolverBulletProviderHolder::~RevolverBulletProviderHolder() = default;
 void RevolverBulletProviderHolder::UpdateBulletProvider() { SetBulletProvider(_barrel.Get()); }
 
 bool RevolverBulletProviderHolder::CanReload() const {
-    return _normalized > OpenForReload && _barrel && _barrel->MaxReloadableBullet() > 0 && !_barrel->Loading();
+    return _normalized > OpenForReload && _barrel && _barrel->MaxReloadableBullet() > 0 &&
+           !_barrel->Loading();
 }
 
 void RevolverBulletProviderHolder::Start() {
@@ -49,8 +50,8 @@ void RevolverBulletProviderHolder::Start() {
     // The cylinder is this crane's store from the start: a round counter reads it before the first shot.
     UpdateBulletProvider();
     if (::Gun* gun = Gun()) gun->AddDisableParts({_barrel.Get()});
-    auto& crane = MakeDetector<::LinearInteractionDetector>(_direction, _barrelHolder.Get(),
-                                                            &_barrelHolder->Transform(), InteractionProvider());
+    auto& crane = MakeDetector<::LinearInteractionDetector>(
+        _direction, _barrelHolder.Get(), &_barrelHolder->Transform(), InteractionProvider());
     _linearInteractionDetector = &crane;
     _subscriptions.emplace_back(crane.DetectLinearMove, [this](glm::vec3 move) { OnCraneMove(move); });
     auto& latch = MakeDetector<::TapInteractionDetector>(_switch.Get(), InteractionProvider());
@@ -76,7 +77,8 @@ void RevolverBulletProviderHolder::OnSwitchTapped() {
     if (!EnableInteraction() || _isOpen) return;
     // With the hammer drawn back the hand holds the cylinder in the frame: it swings out only from rest.
     if (auto* revolver = dynamic_cast<::Revolver*>(Gun()))
-        if (const RevolverHammerHolder* hammer = revolver->HammerHolder(); hammer && hammer->Normalized() > Closed)
+        if (const RevolverHammerHolder* hammer = revolver->HammerHolder();
+            hammer && hammer->Normalized() > Closed)
             return;
     SetIsOpen(true);
     SetIsInTransition(true);
@@ -210,8 +212,8 @@ void RevolverBulletProviderHolder::LoadFields(platform::FieldReader& fields) {
 
 void RevolverBulletProviderHolder::Register(platform::ComponentRegistry& registry) {
     registry.Register<RevolverBulletProviderHolder>(
-        "RevolverBulletProviderHolder",
-        [](RevolverBulletProviderHolder& holder, platform::FieldReader& fields) { holder.LoadFields(fields); });
+        "RevolverBulletProviderHolder", [](RevolverBulletProviderHolder& holder,
+                                           platform::FieldReader& fields) { holder.LoadFields(fields); });
 }
 
 void RevolverBulletProviderHolder::WriteState(nlohmann::json& state) const {

@@ -26,8 +26,8 @@ class TapInteractionDetector;
 // up and let go short of 0.6 of its swing, the crane closes, and the cylinder is locked in its frame.
 class RevolverBulletProviderHolder : public BulletProviderHolder {
 public:
-    static constexpr float SwingSpeed = 5;      // normalized units per second
-    static constexpr float CloseBelow = 0.6f;   // a crane let go below this closes, else swings back out
+    static constexpr float SwingSpeed = 5;    // normalized units per second
+    static constexpr float CloseBelow = 0.6f; // a crane let go below this closes, else swings back out
 
     RevolverBulletProviderHolder();
     ~RevolverBulletProviderHolder() override;

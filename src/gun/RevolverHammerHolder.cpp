@@ -47,8 +47,8 @@ const char* RevolverHammerHolder::StateName(State state) {
 }
 
 void RevolverHammerHolder::Start() {
-    auto& detector = MakeDetector<::AngularInteractionDetector>(_direction, _hammer.Get(), &_hammer->Transform(),
-                                                                InteractionProvider());
+    auto& detector = MakeDetector<::AngularInteractionDetector>(_direction, _hammer.Get(),
+                                                                &_hammer->Transform(), InteractionProvider());
     _angularInteractionDetector = &detector;
     detector.DetectRotate.Subscribe([this](float degrees) { OnRotate(degrees); });
     detector.SetEnableInteraction(EnableInteraction());
@@ -138,7 +138,8 @@ void RevolverHammerHolder::LoadFields(platform::FieldReader& fields) {
         fields.Fail("_minAndMaxLocalAngle", "the hammer needs a swing of at least 1 degree");
     // At 0 the hammer would count as cocked at rest; at 1 or beyond it could never be cocked.
     fields.Require("_lockNormalized", _lockNormalized);
-    if (!(_lockNormalized > 0 && _lockNormalized < 1)) fields.Fail("_lockNormalized", "must lie above 0 and below 1");
+    if (!(_lockNormalized > 0 && _lockNormalized < 1))
+        fields.Fail("_lockNormalized", "must lie above 0 and below 1");
     fields.ReadEnum("_direction", _direction,
                     {{"Up", TransformDirection::Up},
                      {"Down", TransformDirection::Down},

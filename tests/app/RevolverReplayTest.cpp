@@ -4,9 +4,8 @@
 #include "app/SceneDump.h"
 #include "support/Replay.h"
 
-#include <gmock/gmock.h>
-
 #include <algorithm>
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -18,7 +17,8 @@ constexpr const char* Hammer = "Gun_revolver/Body/Hammer";
 
 class RevolverReplayTest : public ReplayTest {
 protected:
-    static const nlohmann::json& StateOf(const ReplayResult& run, std::size_t dump, const char* path, const char* type) {
+    static const nlohmann::json& StateOf(const ReplayResult& run, std::size_t dump, const char* path,
+                                         const char* type) {
         const nlohmann::json* state = FindDumpedState(run.dumps.at(dump).scene, path, type);
         if (!state) throw std::runtime_error(std::string("no ") + type + " at " + path);
         return *state;
@@ -29,9 +29,13 @@ protected:
 };
 
 TEST_F(RevolverReplayTest, FiresEmptiesReloadsAndFiresAgain) {
-    const ReplayResult run =
-        PlayFile("tests/replays/revolver_cycle.json",
-                 ReplayOptions().InScene("Simulator").WithGun("revolver").DumpAt(60).DumpAt(100).DumpAt(195).DumpAt(290));
+    const ReplayResult run = PlayFile("tests/replays/revolver_cycle.json", ReplayOptions()
+                                                                               .InScene("Simulator")
+                                                                               .WithGun("revolver")
+                                                                               .DumpAt(60)
+                                                                               .DumpAt(100)
+                                                                               .DumpAt(195)
+                                                                               .DumpAt(290));
     const std::vector<std::string> names = EventNames(run);
     EXPECT_EQ(CountOf(names, "Fired"), 3);
     EXPECT_EQ(CountOf(names, "ShootAttemptFailed"), 0);
@@ -63,13 +67,9 @@ TEST_F(RevolverReplayTest, FiresEmptiesReloadsAndFiresAgain) {
 // The pictures of docs/screenshots: the revolver at rest, and mid-cycle with its cylinder swung out and
 // rounds going in from the box.
 TEST_F(RevolverReplayTest, TheScreenshotsShowTheRevolverAndItsCylinderSwungOut) {
-    const ReplayResult run = PlayFile("docs/screenshots/replays/revolver.json", ReplayOptions()
-                                                                                   .InScene("Simulator")
-                                                                                   .WithGun("revolver")
-                                                                                   .ScreenshotAt(10)
-                                                                                   .ScreenshotAt(145)
-                                                                                   .DumpAt(10)
-                                                                                   .DumpAt(145));
+    ReplayOptions options = ReplayOptions().InScene("Simulator").WithGun("revolver");
+    options.ScreenshotAt(10).ScreenshotAt(145).DumpAt(10).DumpAt(145);
+    const ReplayResult run = PlayFile("docs/screenshots/replays/revolver.json", options);
     const platform::Image& idle = run.screenshots.at(0).image;
     const platform::Image& cycle = run.screenshots.at(1).image;
     EXPECT_GT(DistinctColours(idle), 200u) << "a blank or flat frame";

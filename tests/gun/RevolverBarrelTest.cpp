@@ -1,6 +1,7 @@
 // The revolver's cylinder on its own: where its angle settles and which picture it shows, and the rules
 // that guard its coupling to the hammer.
 #include "gun/RevolverBarrel.h"
+
 #include "platform/DebugLog.h"
 #include "platform/Engine.h"
 #include "platform/Error.h"
@@ -34,9 +35,8 @@ TEST_F(RevolverBarrelTest, TheNearestChamberAndThePictureRoundHalvesToEven) {
         int picture;
     };
     const Row rows[] = {
-        {0, 0, 0},    {29, 0, 3},  {30, 0, 3},   {90, 2, 3},    {150, 2, 3}, {155, 3, 4},
-        {5, 0, 0},    {15, 0, 2},  {25, 0, 2},   {359, 6, 0},   {-30, 6, 3}, {-90, 4, 3},
-        {720, 0, 0},  {-725, 6, 0},
+        {0, 0, 0},  {29, 0, 3}, {30, 0, 3},  {90, 2, 3},  {150, 2, 3}, {155, 3, 4}, {5, 0, 0},
+        {15, 0, 2}, {25, 0, 2}, {359, 6, 0}, {-30, 6, 3}, {-90, 4, 3}, {720, 0, 0}, {-725, 6, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.angle);
@@ -74,7 +74,8 @@ TEST_F(RevolverBarrelTest, TakesTheChamberAfterTheIndexAndNeverAFiredOrEmptyOne)
     EXPECT_EQ(barrel->CurrentBulletIndex(), 0) << "taking a round turns nothing";
 
     barrel->Reload(3);
-    EXPECT_TRUE(engine->Log().Contains("Bullet Count For Reload not supported to this gun", platform::LogLevel::Warning));
+    EXPECT_TRUE(engine->Log().Contains("Bullet Count For Reload not supported to this gun",
+                                       platform::LogLevel::Warning));
     Step(20);
     EXPECT_EQ(barrel->CurrentBullets(), 5) << "no chamber was empty";
 }

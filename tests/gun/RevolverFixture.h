@@ -11,18 +11,17 @@
 #include "platform/SceneObject.h"
 #include "support/EngineFixture.h"
 
+#include <cmath>
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
-
-#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // The simulator's bench with the real revolver on it (the catalogue's "revolver"), worked only by touches as
 // a player works it: a finger is put down on a part's touch area, moved by world units (or round a pivot)
-// and lifted, one frame at a time at 45 frames per second. What the parts did is read from their dumped state and from the event
-// journal.
+// and lifted, one frame at a time at 45 frames per second. What the parts did is read from their dumped state
+// and from the event journal.
 class RevolverTest : public EngineTest {
 protected:
     static constexpr float Frame = 1.f / 45.f;
@@ -86,9 +85,7 @@ protected:
         if (auto* box = part.GetComponent<platform::BoxCollider2D>()) centre = box->Offset();
         return ScreenOfWorld(part.Transform().TransformPoint(glm::vec3(centre, 0.f)));
     }
-    float PixelsPerUnit() const {
-        return glm::length(ScreenOfWorld({1, 0, 0}) - ScreenOfWorld({0, 0, 0}));
-    }
+    float PixelsPerUnit() const { return glm::length(ScreenOfWorld({1, 0, 0}) - ScreenOfWorld({0, 0, 0})); }
 
     void Press(std::string_view touchPath) {
         _finger = ScreenOf(touchPath);
@@ -174,7 +171,8 @@ protected:
     std::size_t Count(std::string_view event) const { return engine->Journal().CountOf(event); }
     // The reasons of the last refused shot.
     nlohmann::json LastRefusal() const {
-        for (auto entry = engine->Journal().Entries().rbegin(); entry != engine->Journal().Entries().rend(); ++entry)
+        for (auto entry = engine->Journal().Entries().rbegin(); entry != engine->Journal().Entries().rend();
+             ++entry)
             if ((*entry)["event"] == "ShootAttemptFailed") return (*entry)["reasons"];
         return nullptr;
     }

@@ -273,15 +273,17 @@ TEST_F(RevolverTest, TheBoxLoadsOnlyAnOpenCylinder) {
 TEST_F(RevolverTest, TheSceneDumpShowsEachPartUnderItsOwnNames) {
     CockWithThumb();
     const json cylinder = Cylinder();
-    for (const char* key : {"CurrentBullets", "MaxBullets", "MaxReloadableBullet", "CurrentBulletIndex", "Angle",
-                            "Locked", "Loading", "HandleNormalized", "Chambers", "EnableInteraction"})
+    for (const char* key :
+         {"CurrentBullets", "MaxBullets", "MaxReloadableBullet", "CurrentBulletIndex", "Angle", "Locked",
+          "Loading", "HandleNormalized", "Chambers", "EnableInteraction"})
         EXPECT_TRUE(cylinder.contains(key)) << key;
     EXPECT_EQ(cylinder["Locked"], true) << "coupled to the cocked hammer";
     const json crane = Crane();
     for (const char* key : {"IsOpen", "Normalized", "ReloadingBullets", "CanReload"})
         EXPECT_TRUE(crane.contains(key)) << key;
     const json hammer = Hammer();
-    for (const char* key : {"Normalized", "LockNormalized", "CurrentState"}) EXPECT_TRUE(hammer.contains(key)) << key;
+    for (const char* key : {"Normalized", "LockNormalized", "CurrentState"})
+        EXPECT_TRUE(hammer.contains(key)) << key;
 }
 
 } // namespace
