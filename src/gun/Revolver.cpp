@@ -76,42 +76,55 @@ platform::Routine Revolver::OnInitEnumerator() {
 }
 
 void Revolver::OnTriggerMoved(float last, float current) {
-    RevolverHammerHolder& hammer = *HammerHolder();
+    ::Trigger* blade = Trigger();
+    RevolverHammerHolder* held = HammerHolder();
+    if (!held || !blade) return;
+    RevolverHammerHolder& hammer = *held;
     // Double action: the pull draws the hammer back with it until it cocks.
-    if (Trigger()->IsInInteraction() && hammer.CurrentState() == RevolverHammerHolder::State::Locking)
+    if (blade->IsInInteraction() && hammer.CurrentState() == RevolverHammerHolder::State::Locking)
         hammer.SetNormalized(current);
     if (last <= HammerDown && hammer.CurrentState() == RevolverHammerHolder::State::None && current > last)
         hammer.SetCurrentState(RevolverHammerHolder::State::Locking);
 }
 
 void Revolver::OnPartTouched(IIntractable* part) {
-    RevolverHammerHolder& hammer = *HammerHolder();
+    RevolverHammerHolder* held = HammerHolder();
+    if (!held) return;
+    RevolverHammerHolder& hammer = *held;
     if (part == static_cast<IIntractable*>(Trigger()) &&
         hammer.CurrentState() == RevolverHammerHolder::State::None)
         hammer.SetCurrentState(RevolverHammerHolder::State::Locking);
     RevolverBarrel* barrel = Barrel();
-    if (barrel && part == static_cast<IIntractable*>(barrel) && Reloading())
-        RevolverBulletProviderHolder()->SetEnableInteraction(barrel->EnableInteraction());
+    ::RevolverBulletProviderHolder* crane = RevolverBulletProviderHolder();
+    if (barrel && crane && part == static_cast<IIntractable*>(barrel) && Reloading())
+        crane->SetEnableInteraction(barrel->EnableInteraction());
 }
 
 void Revolver::OnPartLetGo(IIntractable* part) {
-    RevolverHammerHolder& hammer = *HammerHolder();
+    ::Trigger* blade = Trigger();
+    RevolverHammerHolder* held = HammerHolder();
+    if (!held || !blade) return;
+    RevolverHammerHolder& hammer = *held;
     const bool cocked = hammer.CurrentState() == RevolverHammerHolder::State::Locked;
-    if (part == static_cast<IIntractable*>(Trigger())) {
+    if (part == static_cast<IIntractable*>(blade)) {
         // A cocked hammer holds the trigger back where the finger left it.
         if (cocked)
-            Trigger()->SetLockTransition(true);
+            blade->SetLockTransition(true);
         else
             hammer.ReturnHandle();
     }
-    if (part == static_cast<IIntractable*>(&hammer) && !cocked) Trigger()->SetLockTransition(false);
+    if (part == static_cast<IIntractable*>(&hammer) && !cocked) blade->SetLockTransition(false);
 }
 
 void Revolver::OnHammerMoved(float last, float current) {
     (void)last;
-    RevolverHammerHolder& hammer = *HammerHolder();
-    RevolverBarrel& barrel = *Barrel();
-    ::Trigger& blade = *Trigger();
+    RevolverHammerHolder* held = HammerHolder();
+    RevolverBarrel* cylinder = Barrel();
+    ::Trigger* pulled = Trigger();
+    if (!held || !cylinder || !pulled) return;
+    RevolverHammerHolder& hammer = *held;
+    RevolverBarrel& barrel = *cylinder;
+    ::Trigger& blade = *pulled;
     const float lock = hammer.LockNormalized();
     // Single action: the thumb draws the trigger back with the hammer, never as far as its break.
     if (hammer.IsInInteraction()) {
