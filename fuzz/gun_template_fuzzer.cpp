@@ -1,10 +1,10 @@
-// Feeds a changed gun template to the simulator: the bytes stand for content/guns/Ak47.json, or for the
-// pistol's or the shotgun's template when their root object is named as those guns' are (the simulator
-// then opens with that gun, as --gun does). Loading must either fail with a content error or give a gun that
-// survives a scripted stretch of play of its own: for the rifle the bolt racked, the trigger squeezed in
-// each mode, the selector turned, the magazine dropped and reloaded and pulled half out. Besides crashes and
-// undefined behaviour it stops on a number that is not finite in a component's state and on any error the
-// game reports during play (content that loaded but cannot work).
+// Feeds a changed gun template to the simulator: the bytes stand for content/guns/Ak47.json, or for another
+// gun's template when their root object is named as that gun's is (the simulator then opens with that gun, as
+// --gun does); a template that names no gun takes the rifle's place. Loading must either fail with a content
+// error or give a gun that survives a scripted stretch of play of its own (the rifle's script also works the
+// parts of the other guns it may be: a bolt action, a port cover, a revolver's hammer and cylinder). Besides
+// crashes and undefined behaviour it stops on a number that is not finite in a component's state and on any
+// error the game reports during play (content that loaded but cannot work).
 //
 // The mutator is structure-aware: an input that reads as JSON is changed as JSON (a number set to 0, a
 // negative, a huge or a tiny value; a field removed or nulled; a reference pointed elsewhere; a list
@@ -261,6 +261,12 @@ constexpr const char* Cover = "Body/Receiver/DustCover";
 constexpr const char* BoltAction = "Body/BoltHandle/Bolt";
 constexpr const char* PortCover = "Body/PortCover/Touch";
 constexpr const char* Safety = "Body/Safety/Lever";
+constexpr const char* Hammer = "Body/Hammer/Head";
+constexpr const char* Latch = "Body/Latch";
+constexpr const char* Cylinder = "Body/Crane/Cylinder/Picture";
+constexpr const char* Rod = "Body/Crane/Cylinder/Rod";
+constexpr const char* Crane = "Body/Crane";
+constexpr const char* Box = "CartridgeBox";
 
 // About twelve seconds of play that works every part: single shots, the selector round to automatic, a
 // burst, the magazine dropped and reloaded, a magazine pulled half out and let go, the bolt racked on safe.
@@ -319,6 +325,26 @@ void PlayRifle(Player& player) {
     player.Drag({-1.f, 0.f});
     player.Lift();
     player.Frames(3);
+    // A revolver's hammer thumbed back and its cylinder worked through a reload.
+    player.Press(Hammer);
+    player.Drag({-0.4f, -0.3f});
+    player.Lift();
+    squeeze(0.2f);
+    player.Tap(Latch);
+    seconds(0.4f);
+    player.Press(Cylinder);
+    player.Drag({0.f, -1.5f}, 2);
+    player.Lift();
+    player.Press(Rod);
+    player.Drag({-1.3f, 0.f});
+    player.Lift();
+    player.Tap(Box);
+    seconds(2.5f);
+    player.Press(Crane);
+    player.Drag({0.f, 1.2f});
+    player.Lift();
+    seconds(0.5f);
+    squeeze(0.2f);
 }
 
 // The pistol: the slide racked, the safety off and on, shots until the slide locks back, the magazine

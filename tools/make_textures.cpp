@@ -179,6 +179,48 @@ platform::Image PolymerStipple() {
     });
 }
 
+// The revolver cylinder's side seen over one chamber step: a transparent picture of its flutes and the
+// notches of the cylinder stop, laid over the cylinder's own steel. `phase` in [0, 1) is the share of the
+// step the cylinder has turned; the six flutes lie between the chambers, 60 degrees apart.
+platform::Image RevolverCylinder(float phase) {
+    constexpr int Width = 240, Height = 228;
+    constexpr float Degrees = 3.14159265f / 180.f;
+    platform::Image image(Width, Height);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / Width;
+            const float h = 1.f - 2.f * (static_cast<float>(y) + 0.5f) / Height; // 1 at the top
+            // The surface's angle from the line of sight, and how far that is from the nearest flute.
+            const float psi = std::asin(std::clamp(h * 1.04f, -1.f, 1.f)) / Degrees;
+            auto distanceTo = [&](float offset) {
+                const float shifted = std::fmod(psi - offset - phase * 60.f + 3600.f, 60.f);
+                return std::abs(shifted - 30.f);
+            };
+            const float fluteDistance = 30.f - distanceTo(0.f);  // flutes midway between chambers
+            const float chamberDistance = 30.f - distanceTo(30.f);
+            // A facet seen edge-on shrinks: the picture's pixels cover more degrees near the top and bottom.
+            const float perPixel = 2.f / Height / std::max(std::cos(psi * Degrees), 0.08f) / Degrees;
+            glm::vec4 color(0.f);
+            // Flutes: long grooves with rounded ends, dark inside, a lit lower lip.
+            const float ends = std::max(0.f, std::abs(u - 0.5f) - 0.27f) / 0.09f;
+            if (ends < 1.f) {
+                const float halfWidth = 11.f * std::sqrt(1.f - ends * ends);
+                const float inside = std::clamp((halfWidth - fluteDistance) / (1.5f * perPixel), 0.f, 1.f);
+                const float across = std::clamp(fluteDistance / std::max(halfWidth, 1e-3f), 0.f, 1.f);
+                const glm::vec3 groove = glm::mix(glm::vec3(0.02f, 0.025f, 0.03f), glm::vec3(0.3f, 0.33f, 0.36f),
+                                                  0.5f - 0.5f * h * (1.f - across));
+                color = glm::vec4(groove, 0.8f * inside);
+                const float lip = std::clamp(1.f - std::abs(fluteDistance - halfWidth) / (1.5f * perPixel), 0.f, 1.f);
+                color = glm::mix(color, glm::vec4(0.8f, 0.84f, 0.9f, 0.45f), lip * 0.6f);
+            }
+            // Cylinder-stop notches, one a chamber, near the rear.
+            if (u > 0.06f && u < 0.16f && chamberDistance < 4.f)
+                color = glm::vec4(0.02f, 0.02f, 0.03f, 0.85f * std::clamp((4.f - chamberDistance) / perPixel, 0.f, 1.f));
+            image.Set(x, y, glm::u8vec4(glm::round(glm::clamp(color, 0.f, 1.f) * 255.f)));
+        }
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -193,15 +235,21 @@ int main(int argc, char** argv) {
         {"CamoDesert", Desert},     {"WoodGrain", WoodGrain},    {"BrushedMetal", BrushedMetal},
         {"PolymerStipple", PolymerStipple},
     };
-    for (const auto& [name, make] : textures) {
+    auto write = [&folder, &images](const std::string& name, const platform::Image& image) {
         const std::string file = folder + "/" + name + ".png";
         std::ofstream out(file, std::ios::binary);
-        out << images.EncodePng(make());
+        out << images.EncodePng(image);
         if (!out) {
             std::cerr << "make_textures: could not write " << file << "\n";
-            return 1;
+            return false;
         }
         std::cout << file << "\n";
-    }
+        return true;
+    };
+    for (int step = 0; step < 6; ++step)
+        if (!write("RevolverCylinder" + std::to_string(step), RevolverCylinder(static_cast<float>(step) / 6.f)))
+            return 1;
+    for (const auto& [name, make] : textures)
+        if (!write(name, make())) return 1;
     return 0;
 }

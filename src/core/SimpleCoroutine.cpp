@@ -156,6 +156,22 @@ RoutineHandle SimpleCoroutine::LerpNormalized(std::function<void(float)> frameAc
                std::move(onFinished));
 }
 
+Routine SimpleCoroutine::CoastEnumerator(float velocity, float friction, std::function<void(float)> frameAction) {
+    // Without friction it would never stop: such a motion is no motion.
+    if (!(friction > 0) || !std::isfinite(velocity)) co_return;
+    while (velocity != 0) {
+        co_await NextFrame{};
+        const float dt = Time::DeltaTime();
+        // The distance covered while slowing down over this frame (or until it stopped within it).
+        const float slowing = friction * dt;
+        const float next = std::abs(velocity) <= slowing ? 0.f : velocity - std::copysign(slowing, velocity);
+        const float seconds = std::abs(velocity) <= slowing ? std::abs(velocity) / friction : dt;
+        const float moved = (velocity + next) / 2 * seconds;
+        velocity = next;
+        if (frameAction) frameAction(moved);
+    }
+}
+
 Routine SimpleCoroutine::DelayEnumerator(float seconds, Action onFinished) {
     co_await platform::Seconds{seconds};
     Call(onFinished);

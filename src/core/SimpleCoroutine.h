@@ -67,6 +67,9 @@ public:
     // when it is above 0; then calls `completed`.
     static platform::Routine MergeSequence(std::vector<platform::Routine> sequence, Action completed,
                                            float delayBetween = 0);
+    // Free motion with friction, as a flicked wheel turns on: starts at `velocity` units per second and slows
+    // by `friction` units per second each second until it stops; each frame reports how far it moved then.
+    static platform::Routine CoastEnumerator(float velocity, float friction, std::function<void(float)> frameAction);
     static platform::Routine LerpNormalizedEnumerator(std::function<void(float)> frameAction, Action onFinished,
                                                       float lerpSpeed, float start, float target);
 

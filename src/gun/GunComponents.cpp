@@ -7,6 +7,10 @@
 #include "gun/FlashLight.h"
 #include "gun/Handle.h"
 #include "gun/Pistol.h"
+#include "gun/Revolver.h"
+#include "gun/RevolverBarrel.h"
+#include "gun/RevolverBulletProviderHolder.h"
+#include "gun/RevolverHammerHolder.h"
 #include "gun/SafetySwitch.h"
 #include "gun/ShootDetailsProvider.h"
 #include "gun/ShotGun.h"
@@ -35,4 +39,8 @@ void RegisterGunComponents(platform::ComponentRegistry& registry) {
     ShootDetailsProvider::Register(registry);
     Silencer::Register(registry);
     RegisterAmmunitionComponents(registry);
+    Revolver::Register(registry);
+    RevolverBarrel::Register(registry);
+    RevolverBulletProviderHolder::Register(registry);
+    RevolverHammerHolder::Register(registry);
 }

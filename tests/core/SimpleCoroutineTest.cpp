@@ -214,4 +214,28 @@ TEST_F(SimpleCoroutineTest, StoppingManuallyDropsPendingCallbacks) {
     EXPECT_FALSE(object);
 }
 
+// A flicked wheel: from 100 units per second, slowing by 50 each second, it covers v²/2f = 100 units in
+// 2 s, whatever the frame time, and then stops; either way round.
+TEST_F(SimpleCoroutineTest, CoastingSlowsByItsFrictionAndStops) {
+    for (const float velocity : {100.f, -100.f}) {
+        SCOPED_TRACE(velocity);
+        auto& helper = SimpleCoroutine::Create(nullptr, true);
+        float moved = 0;
+        int frames = 0;
+        helper.Coroutine(SimpleCoroutine::CoastEnumerator(velocity, 50, [&](float step) {
+            moved += step;
+            ++frames;
+        }), nullptr);
+        Step(30); // 3 s at the fixture's frame time of 0.1 s
+        EXPECT_NEAR(moved, velocity, 1e-3f);
+        EXPECT_EQ(frames, 20);
+    }
+    // Without friction nothing would ever stop it: it does not move at all.
+    auto& helper = SimpleCoroutine::Create(nullptr, true);
+    int frames = 0;
+    helper.Coroutine(SimpleCoroutine::CoastEnumerator(100, 0, [&](float) { ++frames; }), nullptr);
+    Step(3);
+    EXPECT_EQ(frames, 0);
+}
+
 } // namespace

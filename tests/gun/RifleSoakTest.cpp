@@ -25,6 +25,9 @@ TEST_F(RifleTest, RandomPlayNeverBreaksTheRifle) {
     std::uniform_real_distribution<float> jitter(-40.f, 40.f);
     std::uniform_real_distribution<float> anywhere(0.f, 1.f);
     const std::array<const char*, 4> parts = {BoltTouch, TriggerTouch, SelectorTouch, MagazineTouch};
+    // The bench's arrows page to the catalogue's other guns: this play stays with the rifle.
+    for (const char* arrow : {"Hud/PreviousGun", "Hud/NextGun"})
+        if (platform::SceneObject* button = engine->Find(arrow)) button->SetActive(false);
 
     bool down = false;
     bool second = false;

@@ -1,0 +1,165 @@
+// The real revolver's template with one field removed, nulled or set to a value its parts cannot work
+// with: each must be refused when the template loads, naming the file, the field's JSON pointer and the
+// problem, instead of dividing by zero or leaving the cylinder, crane or hammer without travel in play.
+#include "platform/ContentLibrary.h"
+#include "platform/Engine.h"
+#include "platform/Error.h"
+#include "support/EngineFixture.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* RevolverFile = "guns/Revolver.json";
+
+// Where the parts sit in the revolver's file (the working parts come first under Body).
+#define GUN "/components/2"
+#define HAMMER "/children/0/children/1/components/0"
+#define CRANE "/children/0/children/2/components/0"
+#define CYLINDER "/children/0/children/2/children/2/components/0"
+
+struct Edit {
+    std::string pointer;
+    std::optional<json> value; // removed when there is none
+};
+
+struct Case {
+    std::string name; // what the change breaks
+    std::vector<Edit> edits;
+    std::string pointer; // where the error must point
+    std::string problem; // a part of the message it must give
+};
+
+Edit Remove(std::string pointer) { return {std::move(pointer), std::nullopt}; }
+Edit Set(std::string pointer, json value) { return {std::move(pointer), std::move(value)}; }
+
+json RealRevolver() {
+    std::ifstream file(std::string(AF_TEST_CONTENT_DIR) + "/" + RevolverFile);
+    return json::parse(file);
+}
+
+void Apply(json& revolver, const Edit& edit) {
+    const json::json_pointer at(edit.pointer);
+    if (edit.value) {
+        revolver[at] = *edit.value;
+        return;
+    }
+    json& parent = revolver.at(at.parent_pointer());
+    if (parent.is_array())
+        parent.erase(std::stoul(at.back()));
+    else
+        parent.erase(at.back());
+}
+
+class RevolverContentCheckTest : public EngineTest, public ::testing::WithParamInterface<Case> {};
+using RevolverTemplateTest = EngineTest;
+
+TEST_F(RevolverTemplateTest, LoadsWithEveryCheck) {
+    engine->Content().Put(RevolverFile, RealRevolver());
+    EXPECT_NO_THROW(engine->Instantiate(RevolverFile));
+}
+
+TEST_P(RevolverContentCheckTest, IsRefusedWhenTheTemplateLoads) {
+    const Case& row = GetParam();
+    json revolver = RealRevolver();
+    for (const Edit& edit : row.edits) Apply(revolver, edit);
+    engine->Content().Put(RevolverFile, revolver);
+    try {
+        engine->Instantiate(RevolverFile);
+        FAIL() << "the revolver loaded";
+    } catch (const platform::ContentError& error) {
+        EXPECT_EQ(error.File(), RevolverFile);
+        EXPECT_EQ(error.Pointer(), row.pointer) << error.what();
+        EXPECT_NE(error.Problem().find(row.problem), std::string::npos) << error.what();
+    }
+}
+
+const Case Cases[] = {
+    // The gun
+    {"GunWithoutHammer", {Remove(GUN "/_hammerHolder")}, GUN "/_hammerHolder", "missing required field"},
+    {"GunWithoutTrigger", {Remove(GUN "/trigger")}, GUN "/trigger", "missing required field"},
+    {"GunWithoutCrane", {Remove(GUN "/bulletProviderHolder")}, GUN "/bulletProviderHolder", "crane"},
+    // A hammer that cocks only at or beyond the trigger's break would fire before it is cocked.
+    {"HammerCocksAtTheBreak",
+     {Set(HAMMER "/_lockNormalized", 0.85)},
+     GUN "/_hammerHolder",
+     "Hammer Lock Normalized should be smaller than min shoot normalized!"},
+    // The hammer
+    {"HammerWithoutHammer", {Remove(HAMMER "/_hammer")}, HAMMER "/_hammer", "missing required field"},
+    {"HammerWithoutSwing",
+     {Set(HAMMER "/_minAndMaxLocalAngle", {10, 10})},
+     HAMMER "/_minAndMaxLocalAngle",
+     "swing"},
+    {"HammerSwingMissing",
+     {Remove(HAMMER "/_minAndMaxLocalAngle")},
+     HAMMER "/_minAndMaxLocalAngle",
+     "missing"},
+    {"HammerCockedAtRest", {Set(HAMMER "/_lockNormalized", 0)}, HAMMER "/_lockNormalized", "above 0"},
+    {"HammerNeverCocks", {Set(HAMMER "/_lockNormalized", 1)}, HAMMER "/_lockNormalized", "below 1"},
+    // The cylinder
+    {"CylinderWithoutChambers",
+     {Set(CYLINDER "/_bulletHolders", json::array())},
+     CYLINDER "/_bulletHolders",
+     "at least one chamber"},
+    {"ChamberWithoutPoint",
+     {Set(CYLINDER "/_bulletHolders/3/point", nullptr)},
+     CYLINDER "/_bulletHolders/3/point",
+     "missing required field"},
+    {"CylinderWithoutPicture",
+     {Remove(CYLINDER "/_cylinder")},
+     CYLINDER "/_cylinder",
+     "missing required field"},
+    {"CylinderPictureUnknown",
+     {Set(CYLINDER "/_cylinderSprites/2", "NoSuchPicture")},
+     CYLINDER "/_cylinderSprites/2",
+     "no texture"},
+    {"RodWithoutDelta",
+     {Remove(CYLINDER "/_handleDelta")},
+     CYLINDER "/_handleDelta",
+     "missing required field"},
+    {"RodWithoutTravel",
+     {Set(CYLINDER "/_handleDelta/deltaPos", 0)},
+     CYLINDER "/_handleDelta/deltaPos",
+     "travel"},
+    {"RodTurnedInsteadOfPushed",
+     {Set(CYLINDER "/_handleDelta",
+          {{"moveDirection", "Left"}, {"rotDirection", "Forward"}, {"deltaRot", 30}})},
+     CYLINDER "/_handleDelta",
+     "isPositionMainDriver"},
+    {"CylinderWithoutCartridge",
+     {Remove(CYLINDER "/_bullet")},
+     CYLINDER "/_bullet",
+     "missing required field"},
+    {"CartridgeWithoutBullet",
+     {Remove(CYLINDER "/_bullet/components/1")},
+     CYLINDER "/_bullet",
+     "no Bullet component"},
+    {"IndexPastTheChambers",
+     {Set(CYLINDER "/_currentBulletIndex", 6)},
+     CYLINDER "/_currentBulletIndex",
+     "chambers"},
+    // The crane
+    {"CraneWithoutCylinder", {Remove(CRANE "/_barrel")}, CRANE "/_barrel", "missing required field"},
+    {"CraneWithoutDelta",
+     {Remove(CRANE "/_barrelHolderDelta")},
+     CRANE "/_barrelHolderDelta",
+     "missing required field"},
+    {"CraneMarkersOnEachOther",
+     {Set(CRANE "/_barrelHolderDelta/maxPoint", "@Body/CraneClosed")},
+     CRANE "/_barrelHolderDelta/maxPoint",
+     "no travel"},
+    {"CraneWithoutLatch", {Remove(CRANE "/_switch")}, CRANE "/_switch", "missing required field"},
+    {"LatchWithoutRestMarker", {Set(CRANE "/_minSwitchPoint", nullptr)}, CRANE "/_minSwitchPoint", "missing"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Revolver, RevolverContentCheckTest, ::testing::ValuesIn(Cases),
+                         [](const ::testing::TestParamInfo<Case>& row) { return row.param.name; });
+
+} // namespace
