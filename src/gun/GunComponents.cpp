@@ -4,6 +4,8 @@
 #include "gun/AmmunitionComponents.h"
 #include "gun/FlashLight.h"
 #include "gun/Handle.h"
+#include "gun/RPGGun.h"
+#include "gun/RPGHammer.h"
 #include "gun/SafetySwitch.h"
 #include "gun/ShootDetailsProvider.h"
 #include "gun/Silencer.h"
@@ -16,6 +18,8 @@
 void RegisterGunComponents(platform::ComponentRegistry& registry) {
     SimpleGunWithMagazine::Register(registry);
     Ak47::Register(registry);
+    RPGGun::Register(registry);
+    RPGHammer::Register(registry);
     Trigger::Register(registry);
     TriggerWithSafty::Register(registry);
     SafetySwitch::Register(registry);
