@@ -1,8 +1,11 @@
-// Feeds a changed rifle template to the simulator: the bytes stand for content/guns/Ak47.json. Loading
-// must either fail with a content error or give a gun that survives a scripted stretch of play: the bolt
-// racked, the trigger squeezed in each mode, the selector turned, the magazine dropped and reloaded and
-// pulled half out. Besides crashes and undefined behaviour it stops on a number that is not finite in a
-// component's state and on any error the game reports during play (content that loaded but cannot work).
+// Feeds a changed gun template to the simulator: the bytes stand for content/guns/Ak47.json, or for
+// content/guns/RPG.json when the template's gun is the rocket launcher. Loading must either fail with a
+// content error or give a gun that survives a scripted stretch of play: for the rifle the bolt racked, the
+// trigger squeezed in each mode, the selector turned, the magazine dropped and reloaded and pulled half
+// out; for the launcher the four loading stages tapped in and out of turn, the hammer cocked, rounds
+// launched and the tube fired empty. Besides crashes and undefined behaviour it stops on a number that is not
+// finite in a component's state and on any error the game reports during play (content that loaded but cannot
+// work).
 //
 // The mutator is structure-aware: an input that reads as JSON is changed as JSON (a number set to 0, a
 // negative, a huge or a tiny value; a field removed or nulled; a reference pointed elsewhere; a list
@@ -42,6 +45,7 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* RifleFile = "guns/Ak47.json";
+constexpr const char* LauncherFile = "guns/RPG.json";
 constexpr float Frame = 1.f / 45.f;
 
 // ---- Mutation ----
@@ -168,7 +172,7 @@ bool AllFinite(const json& value) {
 // hold finite numbers and the game must have reported no error.
 class Player {
 public:
-    explicit Player(platform::Engine& engine) : _engine(engine) {}
+    Player(platform::Engine& engine, std::string gun) : _engine(engine), _gun(std::move(gun)) {}
 
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
@@ -205,7 +209,7 @@ public:
     }
 
 private:
-    platform::SceneObject* Gun() const { return _engine.Find("Gun_ak47"); }
+    platform::SceneObject* Gun() const { return _engine.Find(_gun); }
     platform::SceneObject* Part(const char* path) const {
         platform::SceneObject* gun = Gun();
         return gun ? gun->Find(path) : nullptr;
@@ -243,6 +247,7 @@ private:
     }
 
     platform::Engine& _engine;
+    std::string _gun;
     glm::vec2 _finger{0.f};
     bool _down = false;
 };
@@ -299,6 +304,62 @@ void Play(Player& player) {
     player.Frames(3);
 }
 
+// About fifteen seconds of the launcher: taps out of turn, a round loaded and launched, a pull with the
+// hammer down and one on an empty tube, taps during the stage clips, a second round.
+void PlayLauncher(Player& player) {
+    auto seconds = [&player](float s) { player.Frames(static_cast<int>(s / Frame + 0.5f)); };
+    auto tap = [&](const char* touch, float wait) {
+        player.Tap(touch);
+        seconds(wait);
+    };
+    auto pull = [&] {
+        player.Press("Body/Trigger/Blade");
+        player.Drag({-0.4f, 0.f}, 3);
+        player.Lift();
+        seconds(0.3f);
+    };
+    constexpr const char* Stick = "Body/StickHolder";
+    constexpr const char* Rocket = "Body/RocketHolder";
+    constexpr const char* Hammer = "Body/Hammer/Spur";
+    seconds(1.6f);
+    tap(Rocket, 0.3f);
+    for (const char* touch : {Stick, Rocket, Rocket, Stick}) tap(touch, 1.2f);
+    pull();
+    tap(Hammer, 0.5f);
+    pull();
+    seconds(1.6f);
+    tap(Hammer, 0.5f);
+    pull();
+    for (const char* touch : {Stick, Stick, Rocket, Hammer, Rocket, Rocket, Stick}) tap(touch, 0.1f);
+    seconds(1.f);
+    for (const char* touch : {Stick, Rocket, Rocket, Rocket}) tap(touch, 1.2f);
+    tap(Hammer, 0.5f);
+    pull();
+    seconds(3.5f);
+}
+
+// Which gun the template is: the launcher when its root has an RPGGun, else the rifle.
+bool IsLauncher(const json& root) {
+    const json* components = root.is_object() && root.contains("components") ? &root["components"] : nullptr;
+    if (!components || !components->is_array()) return false;
+    for (const json& component : *components)
+        if (component.is_object() && component.value("type", json()) == "RPGGun") return true;
+    return false;
+}
+
+// The simulator scene with the launcher in the rifle's place.
+json LauncherScene(platform::Engine& engine) {
+    json scene = *engine.Content().Load("scenes/Simulator.json");
+    for (json& object : scene["objects"]) {
+        if (object["name"] == "Gun_ak47") {
+            object["name"] = "Gun_rpg";
+            object["template"] = LauncherFile;
+        }
+        if (object["name"] == "Stage") object["components"][0]["gun"] = "@/Gun_rpg:RPGGun";
+    }
+    return scene;
+}
+
 } // namespace
 
 extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
@@ -317,8 +378,8 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    json rifle = json::parse(data, data + size, nullptr, false);
-    if (rifle.is_discarded()) return 0; // the content library refuses it as invalid JSON
+    json gun = json::parse(data, data + size, nullptr, false);
+    if (gun.is_discarded()) return 0; // the content library refuses it as invalid JSON
 
     platform::EngineOptions options;
     options.dataFolder = "/device/data";
@@ -327,7 +388,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.fileSystem = std::make_shared<SimulatedFileSystem>();
     platform::Engine engine(options);
     RegisterGame(engine);
-    engine.Content().Put(RifleFile, std::move(rifle));
+    const bool launcher = IsLauncher(gun);
+    if (launcher) engine.Content().Put("scenes/Simulator.json", LauncherScene(engine));
+    engine.Content().Put(launcher ? LauncherFile : RifleFile, std::move(gun));
     try {
         engine.Scenes().LoadScene("Simulator");
     } catch (const platform::ContentError& error) {
@@ -347,8 +410,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (engine.Log().CountAtLeast(platform::LogLevel::Error) > 0)
         Fail("the loaded scene reported an error", "", &engine);
-    Player player(engine);
-    Play(player);
+    Player player(engine, launcher ? "Gun_rpg" : "Gun_ak47");
+    if (launcher)
+        PlayLauncher(player);
+    else
+        Play(player);
     if (std::getenv("AF_FUZZ_VERBOSE"))
         std::fprintf(stderr, "played: %zu shots, %zu magazines out\n", engine.Journal().CountOf("Fired"),
                      engine.Journal().CountOf("MagazineLeaved"));

@@ -1,6 +1,7 @@
 // The rocket launcher worked through its whole cycle by touches only: the stick and the warhead tapped
 // through the four stages, the hammer cocked, the round launched, a fresh stick and warhead brought up.
 #include "gun/LauncherFixture.h"
+#include "gun/RPGGun.h"
 #include "platform/ParticleEffect.h"
 #include "platform/Rigidbody2D.h"
 
@@ -202,6 +203,19 @@ TEST_F(LauncherTest, ALoadedRoundGoesWithTheLauncher) {
         return true;
     });
     EXPECT_EQ(rockets, 0);
+}
+
+TEST_F(LauncherTest, TheScriptedReloadWalksTheFourStagesAndRefusesALoadedTube) {
+    auto& gun = *Launcher().GetComponent<RPGGun>();
+    gun.Reload();
+    WaitSeconds(4 * Settle);
+    EXPECT_EQ(StagesRecorded(engine->Journal()),
+              (std::vector<std::string>{"Stick", "Rocket", "Connect", "StickAndRocket", "None"}));
+    EXPECT_EQ(Rockets(), 1);
+    gun.Reload();
+    WaitSeconds(Settle);
+    EXPECT_EQ(Count("ReloadStageChanged"), 5u) << "a loaded tube takes no second round";
+    EXPECT_FALSE(GunState()["Reloading"]);
 }
 
 } // namespace
