@@ -205,6 +205,19 @@ TEST_F(LauncherTest, ALoadedRoundGoesWithTheLauncher) {
     EXPECT_EQ(rockets, 0);
 }
 
+TEST_F(LauncherTest, AMenuPreviewBringsNoStickNorWarhead) {
+    platform::SceneObject& preview = engine->Instantiate("guns/RPG.json");
+    auto& gun = *preview.GetComponent<RPGGun>();
+    gun.SetPreviewMode(true);
+    gun.Init();
+    WaitSeconds(Settle);
+    for (const char* holder : {StickTouch, RocketTouch}) {
+        int pieces = 0;
+        for (platform::SceneObject* child : preview.Find(holder)->Children()) pieces += child ? 1 : 0;
+        EXPECT_EQ(pieces, 0) << holder;
+    }
+}
+
 TEST_F(LauncherTest, TheScriptedReloadWalksTheFourStagesAndRefusesALoadedTube) {
     auto& gun = *Launcher().GetComponent<RPGGun>();
     gun.Reload();
