@@ -90,11 +90,10 @@ TEST_F(LauncherTest, TheRoundFliesStraightOutOfTheMuzzleWithAnUnbrokenSmokeTrail
     auto* body = rocket->GetComponent<platform::Rigidbody2D>();
     ASSERT_NE(body, nullptr);
     EXPECT_FALSE(body->IsKinematic());
-    // Launched at 300 units a second; the 2D physics lets a body cover at most 2 units a fixed step.
-    EXPECT_GT(body->Velocity().x, 90.f);
+    EXPECT_NEAR(body->Velocity().x, 300.f, 1.f);
     EXPECT_NEAR(body->Velocity().y, 0.f, 1.f);
-    Frames(6);
-    EXPECT_GT(rocket->Transform().Position().x, muzzle + 10.f);
+    Frames(3);
+    EXPECT_GT(rocket->Transform().Position().x, muzzle + 3 * 300.f * Frame - 1.f) << "at full speed";
 
     platform::ParticleEffect* trail = nullptr;
     for (platform::ParticleEffect* effect : rocket->GetComponentsInChildren<platform::ParticleEffect>())
