@@ -2,8 +2,8 @@
 // one frame of game logic, and of one whole frame (logic and the off-screen drawing of headless runs),
 // from the launch until the round is gone, with its smoke trail, the back blast and the barrel smoke.
 #include "app/GameSetup.h"
+#include "app/SimulatorStage.h"
 #include "platform/Camera.h"
-#include "platform/ContentLibrary.h"
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -17,7 +17,6 @@
 #include <benchmark/benchmark.h>
 #include <cstddef>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -36,17 +35,8 @@ public:
         engine = std::make_unique<platform::Engine>(options);
         RegisterGame(*engine);
         platform::UseSdlImageServices(*engine);
-        // The simulator's scene with the launcher in the rifle's place.
-        nlohmann::json scene = *engine->Content().Load("scenes/Simulator.json");
-        for (nlohmann::json& object : scene["objects"]) {
-            if (object["name"] == "Gun_ak47") {
-                object["name"] = "Gun_rpg";
-                object["template"] = "guns/RPG.json";
-            }
-            if (object["name"] == "Stage") object["components"][0]["gun"] = "@/Gun_rpg:RPGGun";
-        }
-        engine->Content().Put("scenes/LauncherBench.json", scene);
-        engine->Scenes().LoadScene("LauncherBench");
+        SimulatorStage::ChooseGun("rpg");
+        engine->Scenes().LoadScene("Simulator");
         Seconds(1.6f);
     }
 

@@ -347,19 +347,6 @@ bool IsLauncher(const json& root) {
     return false;
 }
 
-// The simulator scene with the launcher in the rifle's place.
-json LauncherScene(platform::Engine& engine) {
-    json scene = *engine.Content().Load("scenes/Simulator.json");
-    for (json& object : scene["objects"]) {
-        if (object["name"] == "Gun_ak47") {
-            object["name"] = "Gun_rpg";
-            object["template"] = LauncherFile;
-        }
-        if (object["name"] == "Stage") object["components"][0]["gun"] = "@/Gun_rpg:RPGGun";
-    }
-    return scene;
-}
-
 } // namespace
 
 extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
@@ -389,7 +376,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::Engine engine(options);
     RegisterGame(engine);
     const bool launcher = IsLauncher(gun);
-    if (launcher) engine.Content().Put("scenes/Simulator.json", LauncherScene(engine));
+    // The simulator opens with the catalogue's gun of that template.
+    SimulatorStage::ChooseGun(launcher ? "rpg" : "");
     engine.Content().Put(launcher ? LauncherFile : RifleFile, std::move(gun));
     try {
         engine.Scenes().LoadScene("Simulator");

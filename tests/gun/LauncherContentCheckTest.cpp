@@ -17,7 +17,7 @@ using nlohmann::json;
 
 constexpr const char* LauncherFile = "guns/RPG.json";
 
-#define GUN "/components/2"
+#define GUN "/components/3"
 #define HAMMER "/children/0/children/17/components/0"
 
 struct Case {

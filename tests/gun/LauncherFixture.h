@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SimulatorStage.h"
 #include "platform/Camera.h"
 #include "platform/ContentLibrary.h"
 #include "platform/Engine.h"
@@ -10,13 +11,12 @@
 #include "platform/SceneObject.h"
 #include "support/EngineFixture.h"
 
-#include <fstream>
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
-// The simulator scene with the real rocket launcher in the rifle's place, worked only by touches: a finger
+// The simulator scene with the real rocket launcher from the catalogue, worked only by touches: a finger
 // taps or drags a part's touch area one frame at a time at 45 frames per second. What the parts did is
 // read from their dumped state and from the event journal.
 class LauncherTest : public EngineTest {
@@ -33,20 +33,11 @@ protected:
     static constexpr float Settle = 1.6f;
 
     LauncherTest() {
-        std::ifstream file(std::string(AF_TEST_CONTENT_DIR) + "/scenes/Simulator.json");
-        nlohmann::json scene = nlohmann::json::parse(file);
-        for (nlohmann::json& object : scene["objects"]) {
-            if (object["name"] == "Gun_ak47") {
-                object["name"] = Gun;
-                object["template"] = "guns/RPG.json";
-            }
-            if (object["name"] == "Stage")
-                object["components"][0]["gun"] = std::string("@/") + Gun + ":RPGGun";
-        }
-        engine->Content().Put("scenes/LauncherBench.json", scene);
-        engine->Scenes().LoadScene("LauncherBench");
+        SimulatorStage::ChooseGun("rpg");
+        engine->Scenes().LoadScene("Simulator");
         WaitSeconds(Settle); // the stick and the warhead have slid into their holders
     }
+    ~LauncherTest() override { SimulatorStage::ChooseGun(""); }
 
     void Frames(int count) {
         for (int i = 0; i < count; ++i) engine->Step(Frame);
