@@ -2,8 +2,11 @@
 // dragging every way, a second finger now and then, the back key and shakes. Whatever the player does,
 // nothing may fail and the rifle's counts must stay sound.
 #include "gun/RifleFixture.h"
+#include "menu/GunsScriptable.h"
 #include "platform/Clock.h"
+#include "platform/ContentLibrary.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <random>
@@ -11,6 +14,16 @@
 namespace {
 
 TEST_F(RifleTest, RandomPlayNeverBreaksTheRifle) {
+    // Random taps land on the bench's arrows too: with the rifle alone in the catalogue they bring the
+    // rifle back, so that the whole stretch is played on it.
+    nlohmann::json catalogue = *engine->Content().Load(GunsScriptable::File);
+    nlohmann::json& guns = catalogue["_gunDetailsList"];
+    guns.erase(std::remove_if(guns.begin(), guns.end(),
+                              [](const nlohmann::json& gun) { return gun["_id"] != "ak47"; }),
+               guns.end());
+    engine->Content().Put(GunsScriptable::File, catalogue);
+    engine->Scenes().LoadScene("Simulator");
+    Frames(3);
     std::mt19937 random(20261223);
     auto chance = [&random](double p) { return std::bernoulli_distribution(p)(random); };
     std::uniform_real_distribution<float> jitter(-40.f, 40.f);
