@@ -47,6 +47,8 @@ using nlohmann::json;
 
 // The template of the bench's first gun: whatever gun the input is, it takes the rifle's place.
 constexpr const char* GunFile = "guns/Ak47.json";
+constexpr const char* RifleFile = "guns/Ak47.json";
+constexpr const char* LauncherFile = "guns/RPG.json";
 constexpr float Frame = 1.f / 45.f;
 
 // ---- Mutation ----
@@ -451,6 +453,49 @@ const BenchGun& GunOf(const json& content) {
     return Guns[0];
 }
 
+// About fifteen seconds of the launcher: taps out of turn, a round loaded and launched, a pull with the
+// hammer down and one on an empty tube, taps during the stage clips, a second round.
+void PlayLauncher(Player& player) {
+    auto seconds = [&player](float s) { player.Frames(static_cast<int>(s / Frame + 0.5f)); };
+    auto tap = [&](const char* touch, float wait) {
+        player.Tap(touch);
+        seconds(wait);
+    };
+    auto pull = [&] {
+        player.Press("Body/Trigger/Blade");
+        player.Drag({-0.4f, 0.f}, 3);
+        player.Lift();
+        seconds(0.3f);
+    };
+    constexpr const char* Stick = "Body/StickHolder";
+    constexpr const char* Rocket = "Body/RocketHolder";
+    constexpr const char* Hammer = "Body/Hammer/Spur";
+    seconds(1.6f);
+    tap(Rocket, 0.3f);
+    for (const char* touch : {Stick, Rocket, Rocket, Stick}) tap(touch, 1.2f);
+    pull();
+    tap(Hammer, 0.5f);
+    pull();
+    seconds(1.6f);
+    tap(Hammer, 0.5f);
+    pull();
+    for (const char* touch : {Stick, Stick, Rocket, Hammer, Rocket, Rocket, Stick}) tap(touch, 0.1f);
+    seconds(1.f);
+    for (const char* touch : {Stick, Rocket, Rocket, Rocket}) tap(touch, 1.2f);
+    tap(Hammer, 0.5f);
+    pull();
+    seconds(3.5f);
+}
+
+// Which gun the template is: the launcher when its root has an RPGGun, else the rifle.
+bool IsLauncher(const json& root) {
+    const json* components = root.is_object() && root.contains("components") ? &root["components"] : nullptr;
+    if (!components || !components->is_array()) return false;
+    for (const json& component : *components)
+        if (component.is_object() && component.value("type", json()) == "RPGGun") return true;
+    return false;
+}
+
 } // namespace
 
 extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
@@ -472,6 +517,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     json content = json::parse(data, data + size, nullptr, false);
     if (content.is_discarded()) return 0; // the content library refuses it as invalid JSON
     const BenchGun& gun = GunOf(content);
+    json gun = json::parse(data, data + size, nullptr, false);
+    if (gun.is_discarded()) return 0; // the content library refuses it as invalid JSON
 
     platform::EngineOptions options;
     options.dataFolder = "/device/data";
@@ -485,6 +532,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The simulator takes its gun from the downloadable content: packed here from the changed content.
     BundleManager::UseSource(
         [](platform::Engine& e) { return std::make_unique<platform::ContentBundleSource>(e.Content()); });
+    const bool launcher = IsLauncher(gun);
+    // The simulator opens with the catalogue's gun of that template.
+    SimulatorStage::ChooseGun(launcher ? "rpg" : "");
+    engine.Content().Put(launcher ? LauncherFile : RifleFile, std::move(gun));
     try {
         engine.Scenes().LoadScene("Simulator");
     } catch (const platform::ContentError& error) {
@@ -506,6 +557,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("the loaded scene reported an error", "", &engine);
     Player player(engine, std::string("Gun_") + gun.id);
     gun.play(player);
+    Player player(engine, launcher ? "Gun_rpg" : "Gun_ak47");
+    if (launcher)
+        PlayLauncher(player);
+    else
+        Play(player);
     if (std::getenv("AF_FUZZ_VERBOSE"))
         std::fprintf(stderr, "played: %zu shots, %zu magazines out\n", engine.Journal().CountOf("Fired"),
                      engine.Journal().CountOf("MagazineLeaved"));

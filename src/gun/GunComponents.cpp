@@ -11,6 +11,8 @@
 #include "gun/RevolverBarrel.h"
 #include "gun/RevolverBulletProviderHolder.h"
 #include "gun/RevolverHammerHolder.h"
+#include "gun/RPGGun.h"
+#include "gun/RPGHammer.h"
 #include "gun/SafetySwitch.h"
 #include "gun/ShootDetailsProvider.h"
 #include "gun/ShotGun.h"
@@ -30,6 +32,8 @@ void RegisterGunComponents(platform::ComponentRegistry& registry) {
     Sniper::Register(registry);
     Pistol::Register(registry);
     ShotGun::Register(registry);
+    RPGGun::Register(registry);
+    RPGHammer::Register(registry);
     Trigger::Register(registry);
     TriggerWithSafty::Register(registry);
     SafetySwitch::Register(registry);

@@ -24,7 +24,9 @@ class SceneObject;
 // engine's first Step); between frames it is the frame about to start, so a scene loaded before the first
 // Step is in frame 0. "time" is the game's time (slowed with the time scale). "object" is the object's
 // path, or null. The platform records "SceneLoaded" ({"scene": name}) itself; the gun records "Fired",
-// "ShootAttemptFailed" ({"reasons": [...]}), "ActivateStateChanged", "MagazineLeaved" and "MagazineReturned".
+// "ShootAttemptFailed" ({"reasons": [...]}), "ActivateStateChanged", "MagazineLeaved" and "MagazineReturned";
+// the launcher "ReloadStageChanged" ({"stage": ...}), "HammerModeChanged" ({"mode": ...}) and
+// "StickAndRocketShown".
 // Event names are the game's event names, as they are spelled in code.
 class EventJournal {
 public:

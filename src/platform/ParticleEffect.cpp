@@ -6,11 +6,10 @@
 #include "platform/FieldReader.h"
 #include "platform/Physics3D.h"
 
-#include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
 
 namespace platform {
 
@@ -18,9 +17,11 @@ void ParticleEffect::Play() {
     _playing = true;
     _cycleTime = 0;
     _unemitted = 0;
+    _unemittedOnTheWay = 0;
     ++_playCount;
     _lastPlayTime = Engine().Clock().Time();
     _lastPlayPosition = Transform().Position();
+    _wayFrom = _lastPlayPosition;
     Emit(_settings.burst);
 }
 
@@ -34,24 +35,37 @@ float ParticleEffect::Pick(ParticleRange range) {
     return std::uniform_real_distribution<float>(range.min, range.max)(_random);
 }
 
-void ParticleEffect::Emit(int count) {
+void ParticleEffect::Emit(int count, glm::vec3 from, glm::vec3 to) {
     if (count <= 0) return;
-    const platform::Transform& transform = Transform();
-    const glm::vec3 origin = transform.Position();
-    const glm::quat rotation = transform.Rotation();
+    const glm::quat rotation = Transform().Rotation();
     const glm::vec3 direction =
         glm::length(_settings.direction) > 0 ? glm::normalize(_settings.direction) : glm::vec3(1, 0, 0);
     for (int i = 0; i < count && static_cast<int>(_particles.size()) < _settings.maxParticles; ++i) {
         Particle particle;
         const float turn = glm::radians(Pick({-_settings.spread, _settings.spread}));
-        particle.position = origin;
-        particle.velocity = rotation * (glm::angleAxis(turn, glm::vec3(0, 0, 1)) * direction) * Pick(_settings.speed);
+        particle.position = glm::mix(from, to, static_cast<float>(i + 1) / static_cast<float>(count));
+        particle.velocity =
+            rotation * (glm::angleAxis(turn, glm::vec3(0, 0, 1)) * direction) * Pick(_settings.speed);
         particle.lifetime = std::max(Pick(_settings.lifetime), 1e-4f);
         particle.startSize = Pick(_settings.size);
         particle.size = particle.startSize * _settings.sizeOverLife.x;
         particle.color = _settings.startColor;
         _particles.push_back(particle);
     }
+}
+
+void ParticleEffect::EmitAlongTheWay() {
+    const glm::vec3 here = Transform().Position();
+    if (_settings.rateOverDistance > 0) {
+        _unemittedOnTheWay += _settings.rateOverDistance * glm::distance(_wayFrom, here);
+        const int count =
+            static_cast<int>(std::min(_unemittedOnTheWay, static_cast<float>(_settings.maxParticles)));
+        _unemittedOnTheWay -= static_cast<float>(count);
+        // What the full effect could not take is dropped, not saved up for later.
+        _unemittedOnTheWay = std::min(_unemittedOnTheWay, 1.f);
+        Emit(count, _wayFrom, here);
+    }
+    _wayFrom = here;
 }
 
 void ParticleEffect::Advance(float deltaTime) {
@@ -61,12 +75,14 @@ void ParticleEffect::Advance(float deltaTime) {
         particle.velocity += pull * deltaTime;
         particle.position += particle.velocity * deltaTime;
         const float life = std::min(particle.age / particle.lifetime, 1.f);
-        particle.size = particle.startSize * glm::mix(_settings.sizeOverLife.x, _settings.sizeOverLife.y, life);
+        particle.size =
+            particle.startSize * glm::mix(_settings.sizeOverLife.x, _settings.sizeOverLife.y, life);
         particle.color = glm::mix(_settings.startColor, _settings.endColor, life);
     }
     std::erase_if(_particles, [](const Particle& particle) { return particle.age >= particle.lifetime; });
 
     if (!_playing) return;
+    EmitAlongTheWay();
     // The rate only emits within the cycle; the rest of the frame belongs to the next cycle, if any. Frame
     // times are floats: a cycle of five 0.1 s frames ends in the fifth, with its fifth particle.
     constexpr float Slack = 1e-5f;
@@ -116,7 +132,8 @@ void ReadRange(FieldReader& fields, std::string_view key, ParticleRange& out) {
     glm::vec2 pair(0.f);
     if (value->is_number()) {
         pair = glm::vec2(value->get<float>());
-    } else if (value->is_array() && value->size() == 2 && (*value)[0].is_number() && (*value)[1].is_number()) {
+    } else if (value->is_array() && value->size() == 2 && (*value)[0].is_number() &&
+               (*value)[1].is_number()) {
         pair = {(*value)[0].get<float>(), (*value)[1].get<float>()};
     } else {
         fields.Fail(key, "expected a number or [min, max]");
@@ -133,8 +150,13 @@ void ParticleEffect::Register(ComponentRegistry& registry) {
         if (fields.Read("duration", settings.duration) && !(settings.duration > 0))
             fields.Fail("duration", "must be greater than 0");
         fields.Read("loop", settings.loop);
-        if (fields.Read("burst", settings.burst) && settings.burst < 0) fields.Fail("burst", "cannot be negative");
-        if (fields.Read("rate", settings.rate) && settings.rate < 0) fields.Fail("rate", "cannot be negative");
+        if (fields.Read("burst", settings.burst) && settings.burst < 0)
+            fields.Fail("burst", "cannot be negative");
+        if (fields.Read("rate", settings.rate) && settings.rate < 0)
+            fields.Fail("rate", "cannot be negative");
+        if (fields.Read("rateOverDistance", settings.rateOverDistance) &&
+            !(settings.rateOverDistance >= 0 && settings.rateOverDistance <= 1e4f))
+            fields.Fail("rateOverDistance", "must lie in [0, 10000] particles per unit");
         if (fields.Read("maxParticles", settings.maxParticles) && settings.maxParticles < 0)
             fields.Fail("maxParticles", "cannot be negative");
         ReadRange(fields, "lifetime", settings.lifetime);

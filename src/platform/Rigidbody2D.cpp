@@ -7,14 +7,22 @@
 #include "platform/Physics2D.h"
 
 #include <box2d/box2d.h>
+#include <cmath>
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
-
-#include <cmath>
 
 namespace platform {
 
 namespace {
+// Box2D lets a body cover at most 2 of its units in one step (100 a second at 50 steps), which would cap
+// a launched rocket far below its speed. Bodies carry no shapes, so they live on a smaller scale than the
+// game's units: a power of two keeps every position and velocity exact both ways, so nothing slower than
+// the old cap moves any differently.
+constexpr float BoxUnitsPerUnit = 0.25f;
+
+b2Vec2 ToBox(glm::vec2 v) { return {v.x * BoxUnitsPerUnit, v.y * BoxUnitsPerUnit}; }
+glm::vec2 FromBox(b2Vec2 v) { return {v.x / BoxUnitsPerUnit, v.y / BoxUnitsPerUnit}; }
+
 // Closer than this, the object is taken to be where the body last put it.
 constexpr float PlaceTolerance = 1e-5f;
 
@@ -42,7 +50,8 @@ void GiveMass(b2Body& body) {
 }
 
 bool SamePlace(const PlanePlace& a, const PlanePlace& b) {
-    if (glm::any(glm::greaterThan(glm::abs(a.position - b.position), glm::vec2(PlaceTolerance)))) return false;
+    if (glm::any(glm::greaterThan(glm::abs(a.position - b.position), glm::vec2(PlaceTolerance))))
+        return false;
     return std::abs(std::remainder(a.angle - b.angle, 2 * glm::pi<float>())) <= PlaceTolerance;
 }
 } // namespace
@@ -51,7 +60,7 @@ struct Rigidbody2D::Body {
     b2World* world = nullptr;
     platform::Dynamics* dynamics = nullptr;
     b2Body* body = nullptr;
-    PlanePlace placed;        // where the object was when the body last took or gave its place
+    PlanePlace placed; // where the object was when the body last took or gave its place
     float angleBeforeSteps = 0;
 };
 
@@ -63,13 +72,12 @@ bool Rigidbody2D::InWorld() const { return _body && _body->body; }
 
 glm::vec2 Rigidbody2D::Velocity() const {
     if (!InWorld() || _isKinematic) return _velocity;
-    const b2Vec2 velocity = _body->body->GetLinearVelocity();
-    return {velocity.x, velocity.y};
+    return FromBox(_body->body->GetLinearVelocity());
 }
 
 void Rigidbody2D::SetVelocity(glm::vec2 velocity) {
     _velocity = velocity;
-    if (InWorld() && !_isKinematic) _body->body->SetLinearVelocity({velocity.x, velocity.y});
+    if (InWorld() && !_isKinematic) _body->body->SetLinearVelocity(ToBox(velocity));
 }
 
 float Rigidbody2D::AngularVelocity() const {
@@ -84,7 +92,8 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
 
 void Rigidbody2D::SetGravityScale(float scale) {
     _gravityScale = scale;
-    if (InWorld()) _body->body->SetGravityScale(scale);
+    // The world's gravity is in the game's units: on the bodies' scale it pulls that much less.
+    if (InWorld()) _body->body->SetGravityScale(scale * BoxUnitsPerUnit);
 }
 
 void Rigidbody2D::SetIsKinematic(bool kinematic) {
@@ -107,9 +116,9 @@ void Rigidbody2D::SetIsKinematic(bool kinematic) {
         const PlanePlace place = PlaceOf(Transform());
         body.SetType(b2_dynamicBody);
         GiveMass(body);
-        body.SetTransform({place.position.x, place.position.y}, place.angle);
+        body.SetTransform(ToBox(place.position), place.angle);
         _body->placed = place;
-        body.SetLinearVelocity({_velocity.x, _velocity.y});
+        body.SetLinearVelocity(ToBox(_velocity));
         body.SetAngularVelocity(glm::radians(_angularVelocity));
         body.SetAwake(true);
     }
@@ -121,12 +130,12 @@ void Rigidbody2D::OnEnable() {
     const PlanePlace place = PlaceOf(Transform());
     b2BodyDef definition;
     definition.type = _isKinematic ? b2_kinematicBody : b2_dynamicBody;
-    definition.position = {place.position.x, place.position.y};
+    definition.position = ToBox(place.position);
     definition.angle = place.angle;
-    definition.gravityScale = _gravityScale;
+    definition.gravityScale = _gravityScale * BoxUnitsPerUnit;
     definition.allowSleep = false;
     if (!_isKinematic) {
-        definition.linearVelocity = {_velocity.x, _velocity.y};
+        definition.linearVelocity = ToBox(_velocity);
         definition.angularVelocity = glm::radians(_angularVelocity);
     }
     _body->world = &world;
@@ -154,7 +163,7 @@ void Rigidbody2D::BeforeSteps() {
     b2Body& body = *_body->body;
     const PlanePlace place = PlaceOf(Transform());
     if (_isKinematic || !SamePlace(place, _body->placed)) {
-        body.SetTransform({place.position.x, place.position.y}, place.angle);
+        body.SetTransform(ToBox(place.position), place.angle);
         _body->placed = place;
     }
     _body->angleBeforeSteps = body.GetAngle();
@@ -165,7 +174,8 @@ void Rigidbody2D::AfterSteps() {
     const b2Body& body = *_body->body;
     platform::Transform& transform = Transform();
     const glm::vec3 position = transform.Position();
-    transform.SetPosition({body.GetPosition().x, body.GetPosition().y, position.z});
+    const glm::vec2 moved = FromBox(body.GetPosition());
+    transform.SetPosition({moved.x, moved.y, position.z});
     const float turn = body.GetAngle() - _body->angleBeforeSteps;
     if (turn != 0) transform.SetRotation(glm::angleAxis(turn, glm::vec3(0, 0, 1)) * transform.Rotation());
     // Measured back from the object, so that rounding in its parents does not read as a move by code.

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/ContentLibrary.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <random>
@@ -20,6 +21,16 @@ TEST_F(RifleTest, RandomPlayNeverBreaksTheRifle) {
     engine->Scenes().LoadScene("Simulator");
     Frames(3);
 
+    // Random taps land on the bench's arrows too: with the rifle alone in the catalogue they bring the
+    // rifle back, so that the whole stretch is played on it.
+    nlohmann::json catalogue = *engine->Content().Load(GunsScriptable::File);
+    nlohmann::json& guns = catalogue["_gunDetailsList"];
+    guns.erase(std::remove_if(guns.begin(), guns.end(),
+                              [](const nlohmann::json& gun) { return gun["_id"] != "ak47"; }),
+               guns.end());
+    engine->Content().Put(GunsScriptable::File, catalogue);
+    engine->Scenes().LoadScene("Simulator");
+    Frames(3);
     std::mt19937 random(20261223);
     auto chance = [&random](double p) { return std::bernoulli_distribution(p)(random); };
     std::uniform_real_distribution<float> jitter(-40.f, 40.f);

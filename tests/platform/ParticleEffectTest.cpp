@@ -6,7 +6,6 @@
 
 #include <glm/gtx/string_cast.hpp>
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace platform {
@@ -27,7 +26,8 @@ const nlohmann::json FlashNode = R"({
 class ParticleEffectTest : public EngineTest {
 protected:
     ParticleEffect& Flash() {
-        SceneObject& object = engine->Instantiate({std::make_shared<const nlohmann::json>(FlashNode), "flash.json", ""});
+        SceneObject& object =
+            engine->Instantiate({std::make_shared<const nlohmann::json>(FlashNode), "flash.json", ""});
         return Need(object.GetComponent<ParticleEffect>());
     }
 };
@@ -46,7 +46,8 @@ TEST_F(ParticleEffectTest, BurstComesOutWhereTheEffectWasMovedAndLivesItsLife) {
     EXPECT_FALSE(flash.IsPlaying()) << "the 0.1 s cycle is over";
     EXPECT_TRUE(flash.IsAlive());
     for (const Particle& particle : flash.Particles()) {
-        EXPECT_LE(glm::distance(particle.position, glm::vec3(3, 1.2f, -1)), 1e-4f) << glm::to_string(particle.position);
+        EXPECT_LE(glm::distance(particle.position, glm::vec3(3, 1.2f, -1)), 1e-4f)
+            << glm::to_string(particle.position);
         EXPECT_NEAR(particle.size, 0.25f, 1e-4f);
         ExpectNear(particle.color, {1, 0.5f, 0.5f, 0.5f}, "halfway through its life");
     }
@@ -89,13 +90,48 @@ TEST_F(ParticleEffectTest, RateSpreadAndLoopingCycles) {
     EXPECT_FALSE(smoke.IsPlaying());
 }
 
+TEST_F(ParticleEffectTest, TrailIsLaidEvenlyAlongTheWayItsObjectWent) {
+    ParticleEffect& trail = Flash();
+    ParticleSettings& settings = trail.Settings();
+    settings.burst = 0;
+    settings.loop = true;
+    settings.speed = {0, 0};
+    settings.lifetime = {10, 10};
+    settings.rateOverDistance = 2;
+    trail.Transform().SetPosition({10, 0, 0});
+    Step();
+    EXPECT_TRUE(trail.Particles().empty()) << "an effect that is not playing lays no trail";
+
+    trail.Play();
+    trail.Transform().SetPosition({20, 5, 0}); // far in one frame, as a rocket goes
+    Step();
+    ASSERT_EQ(trail.Particles().size(), 22u) << "2 a unit along 11.18 units, the rest carried on";
+    const glm::vec3 step = glm::vec3(10, 5, 0) / 22.f;
+    for (std::size_t i = 0; i < trail.Particles().size(); ++i)
+        EXPECT_LE(glm::distance(trail.Particles()[i].position, glm::vec3(10, 0, 0) + step * float(i + 1)),
+                  1e-3f)
+            << "particle " << i << " at " << glm::to_string(trail.Particles()[i].position);
+    Step();
+    EXPECT_EQ(trail.Particles().size(), 22u) << "standing still lays nothing";
+    trail.Transform().SetPosition({20, 5.35f, 0});
+    Step();
+    EXPECT_EQ(trail.Particles().size(), 23u) << "the part of a particle left over counts towards the next";
+
+    settings.maxParticles = 30;
+    trail.Transform().SetPosition({1020, 5.35f, 0});
+    Step();
+    EXPECT_EQ(trail.Particles().size(), 30u) << "a full effect takes no more";
+}
+
 TEST_F(ParticleEffectTest, BadSettingsAreRefused) {
-    for (const char* field : {R"({"lifetime": [2, 1]})", R"({"duration": 0})", R"({"colorOverLife": ["#fff"]})",
-                              R"({"speed": "fast"})", R"({"burst": -1})"}) {
+    for (const char* field :
+         {R"({"lifetime": [2, 1]})", R"({"duration": 0})", R"({"colorOverLife": ["#fff"]})",
+          R"({"speed": "fast"})", R"({"burst": -1})", R"({"rateOverDistance": -1})"}) {
         nlohmann::json component = nlohmann::json::parse(field);
         component["type"] = "ParticleEffect";
         nlohmann::json node = {{"name", "Smoke"}, {"components", {component}}};
-        EXPECT_THROW(engine->Instantiate({std::make_shared<const nlohmann::json>(node), "smoke.json", ""}), ContentError)
+        EXPECT_THROW(engine->Instantiate({std::make_shared<const nlohmann::json>(node), "smoke.json", ""}),
+                     ContentError)
             << field;
     }
 }

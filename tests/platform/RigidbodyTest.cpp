@@ -1,13 +1,12 @@
 #include "platform/Rigidbody.h"
-#include "platform/Rigidbody2D.h"
 
 #include "platform/Dynamics.h"
 #include "platform/Physics3D.h"
+#include "platform/Rigidbody2D.h"
 #include "support/EngineFixture.h"
 
 #include <glm/gtx/string_cast.hpp>
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace platform {
@@ -22,7 +21,9 @@ void ExpectNear(glm::vec3 actual, glm::vec3 expected, const std::string& where, 
 }
 
 // How far a body falls in `steps` fixed steps from rest: each step speeds it up, then moves it.
-float FallAfter(int steps) { return Gravity * FixedStep * FixedStep * static_cast<float>(steps * (steps + 1)) / 2; }
+float FallAfter(int steps) {
+    return Gravity * FixedStep * FixedStep * static_cast<float>(steps * (steps + 1)) / 2;
+}
 
 float ZAngle(const Transform& transform) {
     const glm::vec3 x = transform.Rotation() * glm::vec3(1, 0, 0);
@@ -50,6 +51,17 @@ TEST_F(RigidbodyTest, Dynamic2DBodyFallsAndSpinsAndItsObjectFollows) {
     body.SetVelocity({1, 0});
     Step();
     ExpectNear(cartridge.Transform().Position(), {0.1f, 0, -7}, "moved by code");
+}
+
+TEST_F(RigidbodyTest, Fast2DBodyKeepsItsSpeed) {
+    // A launched rocket: far more than the physics library's own 2 units a step.
+    SceneObject& rocket = engine->CreateObject("Rocket");
+    Rigidbody2D& body = rocket.AddComponent<Rigidbody2D>();
+    body.SetGravityScale(0);
+    body.SetVelocity({300, -40});
+    StepSeconds(1);
+    ExpectNear(rocket.Transform().Position(), {300, -40, 0}, "after 1 s", 1e-2f);
+    EXPECT_NEAR(body.Velocity().x, 300, 1e-3f);
 }
 
 TEST_F(RigidbodyTest, Kinematic2DBodyHoldsWhereItsObjectIsUntilItIsThrown) {
@@ -110,11 +122,13 @@ TEST_F(RigidbodyTest, Body3DFliesWithItsVelocityAndGravity) {
 }
 
 TEST_F(RigidbodyTest, BodiesComeFromContent) {
-    nlohmann::json node = {{"name", "Case"},
-                           {"components",
-                            {{{"type", "Rigidbody2D"}, {"isKinematic", true}, {"gravityScale", 0.5}, {"velocity", {1, 2}}},
-                             {{"type", "Rigidbody"}, {"useGravity", false}, {"angularVelocity", {0, 0, 30}}}}}};
-    SceneObject& object = engine->Instantiate({std::make_shared<const nlohmann::json>(node), "case.json", ""});
+    nlohmann::json node = {
+        {"name", "Case"},
+        {"components",
+         {{{"type", "Rigidbody2D"}, {"isKinematic", true}, {"gravityScale", 0.5}, {"velocity", {1, 2}}},
+          {{"type", "Rigidbody"}, {"useGravity", false}, {"angularVelocity", {0, 0, 30}}}}}};
+    SceneObject& object =
+        engine->Instantiate({std::make_shared<const nlohmann::json>(node), "case.json", ""});
     Rigidbody2D* body2D = object.GetComponent<Rigidbody2D>();
     Rigidbody* body3D = object.GetComponent<Rigidbody>();
     ASSERT_TRUE(body2D && body3D);

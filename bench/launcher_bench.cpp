@@ -1,0 +1,139 @@
+// The simulator scene with the real rocket launcher, worked by touches as a player works it: the cost of
+// one frame of game logic, and of one whole frame (logic and the off-screen drawing of headless runs),
+// from the launch until the round is gone, with its smoke trail, the back blast and the barrel smoke.
+#include "app/GameSetup.h"
+#include "app/SimulatorStage.h"
+#include "platform/Camera.h"
+#include "platform/DataFolder.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/ParticleEffect.h"
+#include "platform/Physics2D.h"
+#include "platform/SceneManager.h"
+#include "platform/SceneObject.h"
+#include "platform/backend/sdl/OffscreenFrame.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstddef>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr float Frame = 1.f / 45.f;
+
+class Range {
+public:
+    Range() {
+        platform::EngineOptions options;
+        options.dataFolder = _data.Path();
+        options.fixedFrameTime = Frame;
+        options.echoLog = false;
+        engine = std::make_unique<platform::Engine>(options);
+        RegisterGame(*engine);
+        platform::UseSdlImageServices(*engine);
+        SimulatorStage::ChooseGun("rpg");
+        engine->Scenes().LoadScene("Simulator");
+        Seconds(1.6f);
+    }
+
+    // Builds a round from the stick and the warhead, cocks the hammer and pulls the trigger.
+    void LoadAndLaunch() {
+        for (const char* touch : {"Body/StickHolder", "Body/RocketHolder", "Body/RocketHolder",
+                                  "Body/StickHolder", "Body/Hammer/Spur"}) {
+            Press(touch);
+            Lift();
+            Seconds(1.6f);
+        }
+        Press("Body/Trigger/Blade");
+        Drag({-0.4f, 0.f}, 3);
+        Lift();
+    }
+    // A round flying (the launch lights its motor and trail).
+    bool RoundInFlight() const {
+        bool flying = false;
+        engine->ForEachObject([&flying](platform::SceneObject& object) {
+            if (!object.Parent() && object.Name().starts_with("Rocket")) flying = true;
+            return !flying;
+        });
+        return flying;
+    }
+    std::size_t Particles() const {
+        std::size_t count = 0;
+        engine->ForEachObject([&count](platform::SceneObject& object) {
+            for (const auto* effect : object.GetComponents<platform::ParticleEffect>())
+                count += effect->Particles().size();
+            return true;
+        });
+        return count;
+    }
+    void Seconds(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / Frame + 0.5f); ++i) engine->Step();
+    }
+
+    std::unique_ptr<platform::Engine> engine;
+
+private:
+    platform::SceneObject& Part(std::string_view path) const {
+        platform::SceneObject* part = engine->Find("Gun_rpg")->Find(path);
+        if (!part) throw std::runtime_error("the launcher has no " + std::string(path));
+        return *part;
+    }
+    void Press(std::string_view path) {
+        platform::SceneObject& part = Part(path);
+        glm::vec2 centre{0.f};
+        if (auto* box = part.GetComponent<platform::BoxCollider2D>()) centre = box->Offset();
+        _finger = glm::vec2(platform::Camera::Main()->WorldToScreenPoint(
+            part.Transform().TransformPoint(glm::vec3(centre, 0))));
+        engine->Input().PressFinger(0, _finger);
+        engine->Step();
+    }
+    void Drag(glm::vec2 units, int frames) {
+        const platform::Camera& camera = *platform::Camera::Main();
+        const float pixels = glm::length(glm::vec2(camera.WorldToScreenPoint({1, 0, 0})) -
+                                         glm::vec2(camera.WorldToScreenPoint({0, 0, 0})));
+        for (int i = 0; i < frames; ++i) {
+            _finger += units * pixels / static_cast<float>(frames);
+            engine->Input().MoveFinger(0, _finger);
+            engine->Step();
+        }
+    }
+    void Lift() {
+        engine->Input().ReleaseFinger(0);
+        engine->Step();
+    }
+
+    platform::TemporaryFolder _data{"armory-forge-bench"};
+    glm::vec2 _finger{0.f};
+};
+
+// One frame at a time while a round is in flight; the next round is built and launched untimed.
+template <bool Draw>
+void FrameDuringLaunch(benchmark::State& state) {
+    Range range;
+    range.LoadAndLaunch();
+    platform::OffscreenFrame frame({1280, 720});
+    if (Draw) frame.Render(*range.engine);
+    std::size_t mostParticles = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        range.engine->Step();
+        if (Draw) benchmark::DoNotOptimize(frame.Render(*range.engine));
+        ++frames;
+        mostParticles = std::max(mostParticles, range.Particles());
+        if (!range.RoundInFlight()) {
+            state.PauseTiming();
+            range.LoadAndLaunch();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["most_particles"] = static_cast<double>(mostParticles);
+    state.counters["frames"] = frames;
+}
+BENCHMARK_TEMPLATE(FrameDuringLaunch, false)->Name("LogicFrameDuringLaunch")->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(FrameDuringLaunch, true)->Name("WholeFrameDuringLaunch")->Unit(benchmark::kMillisecond);
+
+} // namespace
