@@ -4,6 +4,7 @@
 #include "gun/AmmunitionComponents.h"
 #include "gun/FlashLight.h"
 #include "gun/Handle.h"
+#include "gun/M249Gun.h"
 #include "gun/SafetySwitch.h"
 #include "gun/ShootDetailsProvider.h"
 #include "gun/Silencer.h"
@@ -16,6 +17,7 @@
 void RegisterGunComponents(platform::ComponentRegistry& registry) {
     SimpleGunWithMagazine::Register(registry);
     Ak47::Register(registry);
+    M249Gun::Register(registry);
     Trigger::Register(registry);
     TriggerWithSafty::Register(registry);
     SafetySwitch::Register(registry);
