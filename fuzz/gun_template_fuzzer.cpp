@@ -3,6 +3,8 @@
 // racked, the trigger squeezed in each mode, the selector turned, the magazine dropped and reloaded and
 // pulled half out. Besides crashes and undefined behaviour it stops on a number that is not finite in a
 // component's state and on any error the game reports during play (content that loaded but cannot work).
+// The stage takes whichever gun the bytes hold: the machine gun's template (corpus "machine-gun") is played
+// the same way, with its charging handle, feed cover, belt and bipod worked as well.
 //
 // The mutator is structure-aware: an input that reads as JSON is changed as JSON (a number set to 0, a
 // negative, a huge or a tiny value; a field removed or nulled; a reference pointed elsewhere; a list
@@ -203,6 +205,7 @@ public:
         Press(touch);
         Lift();
     }
+    bool Has(const char* path) const { return Part(path) != nullptr; }
 
 private:
     platform::SceneObject* Gun() const { return _engine.Find("Gun_ak47"); }
@@ -252,6 +255,49 @@ constexpr const char* Trigger = "Body/Trigger/Blade";
 constexpr const char* Selector = "Body/Selector/Lever";
 constexpr const char* Magazine = "Body/MagazineWell/Handle/Magazine";
 constexpr const char* Cover = "Body/Receiver/DustCover";
+constexpr const char* ChargingHandle = "Body/ChargingHandle/Handle";
+constexpr const char* FeedCover = "Body/Feed/Cover";
+constexpr const char* Belt = "Body/Feed/Belt";
+constexpr const char* Bipod = "Body/Bipod/Legs";
+
+// About eight seconds more for a belt-fed gun: charged, a burst, the feed cover lifted, the belt changed
+// and tapped again during the change, the cover shut, charged again and fired, the bipod swung down.
+void PlayBeltFeed(Player& player) {
+    auto seconds = [&player](float s) { player.Frames(static_cast<int>(s / Frame + 0.5f)); };
+    auto charge = [&] {
+        player.Press(ChargingHandle);
+        player.Drag({-1.6f, 0.f});
+        player.Drag({1.8f, 0.f});
+        player.Lift();
+        seconds(0.2f);
+    };
+    charge();
+    player.Press(Trigger);
+    player.Drag({-0.5f, 0.f}, 3);
+    seconds(1.f);
+    player.Lift();
+    player.Press(FeedCover);
+    player.Drag({-0.5f, 2.5f}, 8);
+    player.Lift();
+    seconds(0.6f);
+    player.Tap(Belt);
+    seconds(1.f);
+    player.Tap(Belt);
+    seconds(2.f);
+    player.Press(FeedCover);
+    player.Drag({0.8f, -2.5f}, 8);
+    player.Lift();
+    seconds(0.6f);
+    charge();
+    player.Press(Trigger);
+    player.Drag({-0.5f, 0.f}, 3);
+    seconds(0.3f);
+    player.Lift();
+    player.Press(Bipod);
+    player.Drag({1.2f, -3.2f}, 12);
+    player.Lift();
+    player.Frames(3);
+}
 
 // About twelve seconds of play that works every part: single shots, the selector round to automatic, a
 // burst, the magazine dropped and reloaded, a magazine pulled half out and let go, the bolt racked on safe.
@@ -297,6 +343,7 @@ void Play(Player& player) {
     player.Drag({-1.f, 0.f});
     player.Lift();
     player.Frames(3);
+    if (player.Has(FeedCover)) PlayBeltFeed(player);
 }
 
 } // namespace
@@ -329,6 +376,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RegisterGame(engine);
     engine.Content().Put(RifleFile, std::move(rifle));
     try {
+        // The stage takes the gun whatever its kind, so that any gun's template can stand in the rifle's
+        // place.
+        json scene = *engine.Content().Load("scenes/Simulator.json");
+        for (json& object : scene["objects"])
+            if (object.value("name", "") == "Stage") object["components"][0]["gun"] = "@/Gun_ak47";
+        engine.Content().Put("scenes/Simulator.json", std::move(scene));
         engine.Scenes().LoadScene("Simulator");
     } catch (const platform::ContentError& error) {
         if (std::getenv("AF_FUZZ_VERBOSE")) std::fprintf(stderr, "refused: %s\n", error.what());
@@ -350,7 +403,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Player player(engine);
     Play(player);
     if (std::getenv("AF_FUZZ_VERBOSE"))
-        std::fprintf(stderr, "played: %zu shots, %zu magazines out\n", engine.Journal().CountOf("Fired"),
-                     engine.Journal().CountOf("MagazineLeaved"));
+        std::fprintf(stderr, "played: %zu shots, %zu magazines out, %zu belts changed\n",
+                     engine.Journal().CountOf("Fired"), engine.Journal().CountOf("MagazineLeaved"),
+                     engine.Journal().CountOf("BeltChanged"));
     return 0;
 }

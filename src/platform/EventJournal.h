@@ -2,10 +2,9 @@
 
 #include "platform/Event.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <deque>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 namespace platform {
@@ -17,14 +16,17 @@ class SceneObject;
 // end-to-end tests check. Game code records one where it raises the moment, on the engine's journal:
 //
 //   Engine().Journal().Record("Fired", &Object());
-//   Engine().Journal().Record("ShootAttemptFailed", &Object(), {{"reasons", {"NoBullet", "LockSafetySwitch"}}});
+//   Engine().Journal().Record("ShootAttemptFailed", &Object(), {{"reasons", {"NoBullet",
+//   "LockSafetySwitch"}}});
 //
 // Each entry is one JSON object: {"frame": 130, "time": 2.88, "event": "Fired", "object": "Gun_ak47", ...}
 // with the details' fields beside the fixed ones. "frame" is the frame in progress, counted from 0 (the
 // engine's first Step); between frames it is the frame about to start, so a scene loaded before the first
 // Step is in frame 0. "time" is the game's time (slowed with the time scale). "object" is the object's
 // path, or null. The platform records "SceneLoaded" ({"scene": name}) itself; the gun records "Fired",
-// "ShootAttemptFailed" ({"reasons": [...]}), "ActivateStateChanged", "MagazineLeaved" and "MagazineReturned".
+// "ShootAttemptFailed" ({"reasons": [...]}), "ActivateStateChanged", "MagazineLeaved" and "MagazineReturned";
+// the belt feed "StartOpen", "StopClosed", "CoverOpened", "CoverClosed", "BeltChangeStarted" and
+// "BeltChanged" ({"CurrentBullets": n}).
 // Event names are the game's event names, as they are spelled in code.
 class EventJournal {
 public:
@@ -36,7 +38,8 @@ public:
     EventJournal& operator=(const EventJournal&) = delete;
 
     // Details may not use the fixed fields' names (an Error says which).
-    void Record(std::string_view event, const SceneObject* object, nlohmann::json details = nlohmann::json::object());
+    void Record(std::string_view event, const SceneObject* object,
+                nlohmann::json details = nlohmann::json::object());
 
     // Raised with each entry as it is recorded.
     platform::Event<const nlohmann::json&> Recorded;
