@@ -1,11 +1,11 @@
-// The simulator scene with the belt-fed machine gun in the rifle's place, firing its whole belt of a hundred
+// The simulator scene with the belt-fed machine gun on the bench, firing its whole belt of a hundred
 // rounds in one burst, worked by touches as a player works it: the cost of one frame of game logic while
 // every thrown-out case and every spent link falls as a body, and of one whole frame (logic and the
 // off-screen drawing of headless runs).
 #include "app/GameSetup.h"
+#include "app/SimulatorStage.h"
 #include "gun/BulletBelt.h"
 #include "platform/Camera.h"
-#include "platform/ContentLibrary.h"
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -34,16 +34,7 @@ public:
         engine = std::make_unique<platform::Engine>(options);
         RegisterGame(*engine);
         platform::UseSdlImageServices(*engine);
-        // The simulator scene, with the machine gun where the rifle stands.
-        nlohmann::json scene = *engine->Content().Load("scenes/Simulator.json");
-        for (nlohmann::json& object : scene["objects"]) {
-            if (object["name"] == "Gun_ak47")
-                object = {{"name", "Gun_m249"},
-                          {"template", "guns/M249.json"},
-                          {"transform", {{"position", {-0.2, 1.0, 0}}}}};
-            if (object["name"] == "Stage") object["components"][0]["gun"] = "@/Gun_m249:M249Gun";
-        }
-        engine->Content().Put("scenes/Simulator.json", scene);
+        SimulatorStage::ChooseGun("m249");
         engine->Scenes().LoadScene("Simulator");
         Frames(3);
     }

@@ -3,8 +3,8 @@
 // racked, the trigger squeezed in each mode, the selector turned, the magazine dropped and reloaded and
 // pulled half out. Besides crashes and undefined behaviour it stops on a number that is not finite in a
 // component's state and on any error the game reports during play (content that loaded but cannot work).
-// The stage takes whichever gun the bytes hold: the machine gun's template (corpus "machine-gun") is played
-// the same way, with its charging handle, feed cover, belt and bipod worked as well.
+// Whichever gun the bytes hold stands on the bench: the machine gun's template (corpus "machine-gun") is
+// played the same way, with its charging handle, feed cover, belt and bipod worked as well.
 //
 // The mutator is structure-aware: an input that reads as JSON is changed as JSON (a number set to 0, a
 // negative, a huge or a tiny value; a field removed or nulled; a reference pointed elsewhere; a list
@@ -376,12 +376,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RegisterGame(engine);
     engine.Content().Put(RifleFile, std::move(rifle));
     try {
-        // The stage takes the gun whatever its kind, so that any gun's template can stand in the rifle's
-        // place.
-        json scene = *engine.Content().Load("scenes/Simulator.json");
-        for (json& object : scene["objects"])
-            if (object.value("name", "") == "Stage") object["components"][0]["gun"] = "@/Gun_ak47";
-        engine.Content().Put("scenes/Simulator.json", std::move(scene));
         engine.Scenes().LoadScene("Simulator");
     } catch (const platform::ContentError& error) {
         if (std::getenv("AF_FUZZ_VERBOSE")) std::fprintf(stderr, "refused: %s\n", error.what());

@@ -2,9 +2,10 @@
 
 #include "platform/Event.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <deque>
-#include <nlohmann/json.hpp>
 #include <string_view>
 
 namespace platform {
@@ -16,8 +17,7 @@ class SceneObject;
 // end-to-end tests check. Game code records one where it raises the moment, on the engine's journal:
 //
 //   Engine().Journal().Record("Fired", &Object());
-//   Engine().Journal().Record("ShootAttemptFailed", &Object(), {{"reasons", {"NoBullet",
-//   "LockSafetySwitch"}}});
+//   Engine().Journal().Record("ShootAttemptFailed", &Object(), {{"reasons", {"NoBullet", "LockSafetySwitch"}}});
 //
 // Each entry is one JSON object: {"frame": 130, "time": 2.88, "event": "Fired", "object": "Gun_ak47", ...}
 // with the details' fields beside the fixed ones. "frame" is the frame in progress, counted from 0 (the
@@ -38,8 +38,7 @@ public:
     EventJournal& operator=(const EventJournal&) = delete;
 
     // Details may not use the fixed fields' names (an Error says which).
-    void Record(std::string_view event, const SceneObject* object,
-                nlohmann::json details = nlohmann::json::object());
+    void Record(std::string_view event, const SceneObject* object, nlohmann::json details = nlohmann::json::object());
 
     // Raised with each entry as it is recorded.
     platform::Event<const nlohmann::json&> Recorded;

@@ -46,7 +46,12 @@ std::string PointerOf(const std::string& path) {
 
 std::string Feed() { return PointerOf("Body/Feed") + "/components/0"; }
 std::string Belt() { return PointerOf("Body/Feed/Belt") + "/components/0"; }
-std::string Gun() { return "/components/2"; }
+std::string Gun() {
+    const json gun = RealMachineGun();
+    for (std::size_t index = 0; index < gun["components"].size(); ++index)
+        if (gun["components"][index]["type"] == "M249Gun") return "/components/" + std::to_string(index);
+    throw std::runtime_error("no M249Gun on the machine gun's root");
+}
 
 struct Edit {
     std::string pointer;

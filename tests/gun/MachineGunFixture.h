@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SimulatorStage.h"
 #include "platform/Camera.h"
 #include "platform/ContentLibrary.h"
 #include "platform/Engine.h"
@@ -10,13 +11,12 @@
 #include "platform/SceneObject.h"
 #include "support/EngineFixture.h"
 
-#include <fstream>
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
-// The simulator scene with the belt-fed machine gun in the rifle's place, worked only by touches as a
+// The simulator scene with the belt-fed machine gun on the bench, worked only by touches as a
 // player works it: a finger is put down on a part's touch area, moved by world units and lifted, one frame
 // at a time at 45 frames per second. What the parts did is read from their dumped state and the journal.
 class MachineGunTest : public EngineTest {
@@ -30,17 +30,7 @@ protected:
     static constexpr const char* BipodTouch = "Body/Bipod/Legs";
 
     MachineGunTest() {
-        std::ifstream file(std::string(AF_TEST_CONTENT_DIR) + "/scenes/Simulator.json");
-        nlohmann::json scene = nlohmann::json::parse(file);
-        for (nlohmann::json& object : scene["objects"]) {
-            if (object["name"] == "Gun_ak47")
-                object = {{"name", "Gun_m249"},
-                          {"template", "guns/M249.json"},
-                          {"transform", {{"position", {-0.2, 1.0, 0}}}}};
-            if (object["name"] == "Stage") object["components"][0]["gun"] = "@/Gun_m249:M249Gun";
-        }
-        // The test's own variant of the simulator scene: later loads of the scene read it.
-        engine->Content().Put("scenes/Simulator.json", scene);
+        SimulatorStage::ChooseGun("m249");
         engine->Scenes().LoadScene("Simulator");
         Frames(3); // the gun is up and answers touches
     }
