@@ -17,6 +17,11 @@ TEST_F(RifleTest, RandomPlayNeverBreaksTheRifle) {
     std::uniform_real_distribution<float> anywhere(0.f, 1.f);
     const std::array<const char*, 4> parts = {BoltTouch, TriggerTouch, SelectorTouch, MagazineTouch};
 
+    // The soak plays the rifle: the arrows that page to the catalogue's other guns are put away.
+    for (const char* arrow : {"PreviousGun", "NextGun"})
+        if (platform::SceneObject* button = engine->Find("Hud") ? engine->Find("Hud")->Find(arrow) : nullptr)
+            button->SetActive(false);
+
     bool down = false;
     bool second = false;
     glm::vec2 finger{0.f};
