@@ -210,6 +210,7 @@ public:
         Press(touch);
         Lift();
     }
+    bool Has(const char* path) const { return Part(path) != nullptr; }
 
 private:
     platform::SceneObject* Gun() const { return _engine.Find(_gun); }
@@ -269,6 +270,49 @@ constexpr const char* Cylinder = "Body/Crane/Cylinder/Picture";
 constexpr const char* Rod = "Body/Crane/Cylinder/Rod";
 constexpr const char* Crane = "Body/Crane";
 constexpr const char* Box = "CartridgeBox";
+constexpr const char* ChargingHandle = "Body/ChargingHandle/Handle";
+constexpr const char* FeedCover = "Body/Feed/Cover";
+constexpr const char* Belt = "Body/Feed/Belt";
+constexpr const char* Bipod = "Body/Bipod/Legs";
+
+// About eight seconds more for a belt-fed gun: charged, a burst, the feed cover lifted, the belt changed
+// and tapped again during the change, the cover shut, charged again and fired, the bipod swung down.
+void PlayBeltFeed(Player& player) {
+    auto seconds = [&player](float s) { player.Frames(static_cast<int>(s / Frame + 0.5f)); };
+    auto charge = [&] {
+        player.Press(ChargingHandle);
+        player.Drag({-1.6f, 0.f});
+        player.Drag({1.8f, 0.f});
+        player.Lift();
+        seconds(0.2f);
+    };
+    charge();
+    player.Press(Trigger);
+    player.Drag({-0.5f, 0.f}, 3);
+    seconds(1.f);
+    player.Lift();
+    player.Press(FeedCover);
+    player.Drag({-0.5f, 2.5f}, 8);
+    player.Lift();
+    seconds(0.6f);
+    player.Tap(Belt);
+    seconds(1.f);
+    player.Tap(Belt);
+    seconds(2.f);
+    player.Press(FeedCover);
+    player.Drag({0.8f, -2.5f}, 8);
+    player.Lift();
+    seconds(0.6f);
+    charge();
+    player.Press(Trigger);
+    player.Drag({-0.5f, 0.f}, 3);
+    seconds(0.3f);
+    player.Lift();
+    player.Press(Bipod);
+    player.Drag({1.2f, -3.2f}, 12);
+    player.Lift();
+    player.Frames(3);
+}
 
 // About twelve seconds of play that works every part: single shots, the selector round to automatic, a
 // burst, the magazine dropped and reloaded, a magazine pulled half out and let go, the bolt racked on safe.
@@ -494,6 +538,7 @@ bool IsLauncher(const json& root) {
     for (const json& component : *components)
         if (component.is_object() && component.value("type", json()) == "RPGGun") return true;
     return false;
+    if (player.Has(FeedCover)) PlayBeltFeed(player);
 }
 
 } // namespace
@@ -563,7 +608,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else
         Play(player);
     if (std::getenv("AF_FUZZ_VERBOSE"))
-        std::fprintf(stderr, "played: %zu shots, %zu magazines out\n", engine.Journal().CountOf("Fired"),
-                     engine.Journal().CountOf("MagazineLeaved"));
+        std::fprintf(stderr, "played: %zu shots, %zu magazines out, %zu belts changed\n",
+                     engine.Journal().CountOf("Fired"), engine.Journal().CountOf("MagazineLeaved"),
+                     engine.Journal().CountOf("BeltChanged"));
     return 0;
 }

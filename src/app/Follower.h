@@ -15,6 +15,8 @@ class Follower : public platform::Component {
 public:
     void SetTarget(platform::SceneObject* target) { _targetTransform = target; }
     void SetOffset(glm::vec3 offset) { _offset = offset; }
+    // Puts the object at its place now rather than in the next frame.
+    void Follow();
 
     static void Register(platform::ComponentRegistry& registry);
 
@@ -23,8 +25,6 @@ protected:
     void Update() override { Follow(); }
 
 private:
-    void Follow();
-
     platform::Ref<platform::SceneObject> _targetTransform;
     glm::vec3 _offset{0.f};
 };

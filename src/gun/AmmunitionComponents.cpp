@@ -3,7 +3,10 @@
 #include "gun/Ak47BoltCarrier.h"
 #include "gun/AmericanRiffleBoltCarrier.h"
 #include "gun/Bullet.h"
+#include "gun/BulletBelt.h"
 #include "gun/M249BoltCarrier.h"
+#include "gun/M249BulletBeltContent.h"
+#include "gun/M249BulletProviderHolder.h"
 #include "gun/Magazine.h"
 #include "gun/MagazineHolder.h"
 #include "gun/ShotGunHandleBoltCarrier.h"
@@ -17,6 +20,9 @@ void RegisterAmmunitionComponents(platform::ComponentRegistry& registry) {
     Magazine::Register(registry);
     SimpleBulletProviderHolder::Register(registry);
     MagazineHolder::Register(registry);
+    BulletBelt::Register(registry);
+    M249BulletBeltContent::Register(registry);
+    M249BulletProviderHolder::Register(registry);
     Bullet::Register(registry);
 
     SimpleBoltCarrier::Register(registry);

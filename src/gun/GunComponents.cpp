@@ -13,6 +13,7 @@
 #include "gun/RevolverHammerHolder.h"
 #include "gun/RPGGun.h"
 #include "gun/RPGHammer.h"
+#include "gun/M249Gun.h"
 #include "gun/SafetySwitch.h"
 #include "gun/ShootDetailsProvider.h"
 #include "gun/ShotGun.h"
@@ -34,6 +35,7 @@ void RegisterGunComponents(platform::ComponentRegistry& registry) {
     ShotGun::Register(registry);
     RPGGun::Register(registry);
     RPGHammer::Register(registry);
+    M249Gun::Register(registry);
     Trigger::Register(registry);
     TriggerWithSafty::Register(registry);
     SafetySwitch::Register(registry);

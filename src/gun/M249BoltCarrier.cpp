@@ -1,5 +1,6 @@
 #include "gun/M249BoltCarrier.h"
 
+#include "gun/Bullet.h"
 #include "interaction/LinearInteractionDetector.h"
 #include "platform/Clock.h"
 #include "platform/ComponentRegistry.h"
@@ -35,6 +36,15 @@ void M249BoltCarrier::OnHandleNormalizedChanged(float previous, float current) {
     if (CurrentBullet() && current > 0 && Normalized() <= 0) _handleLocked = false;
     if (!CurrentBullet() && current <= Normalized()) _handleLocked = true;
     if (_handleLocked) SetNormalized(current);
+}
+
+void M249BoltCarrier::OnNormalizeChanged(float previous, float current) {
+    const ::Bullet* held = CurrentBullet();
+    const bool firedCase = held && held->Shooted();
+    BoltCarrier::OnNormalizeChanged(previous, current);
+    // The cycle may reach the back in one frame and turn home at once: had the next round waited for a
+    // later frame at the back, the bolt would come home empty and end the burst.
+    if (firedCase && current >= bulletExitNormalized && !CurrentBullet() && !LockedBullet()) LoadAndEject();
 }
 
 void M249BoltCarrier::AutoLoad() { StartRoutine(AutoLoadCycle()); }

@@ -33,6 +33,8 @@ protected:
     // The handle does not spring back.
     void UpdateHandleMovement() override {}
     void OnHandleNormalizedChanged(float previous, float current) override;
+    // The stroke that throws the fired case out also strips the next round, whatever the frame rate.
+    void OnNormalizeChanged(float previous, float current) override;
     void AutoLoad() override;
     virtual void LinearInteractionDetectorOnDetectLinearMove(const glm::vec3& displacement);
 

@@ -27,6 +27,8 @@ class SceneObject;
 // "ShootAttemptFailed" ({"reasons": [...]}), "ActivateStateChanged", "MagazineLeaved" and "MagazineReturned";
 // the launcher "ReloadStageChanged" ({"stage": ...}), "HammerModeChanged" ({"mode": ...}) and
 // "StickAndRocketShown".
+// the belt feed "StartOpen", "StopClosed", "CoverOpened", "CoverClosed", "BeltChangeStarted" and
+// "BeltChanged" ({"CurrentBullets": n}).
 // Event names are the game's event names, as they are spelled in code.
 class EventJournal {
 public:

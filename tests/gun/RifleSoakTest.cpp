@@ -40,6 +40,11 @@ TEST_F(RifleTest, RandomPlayNeverBreaksTheRifle) {
     for (const char* arrow : {"Hud/PreviousGun", "Hud/NextGun"})
         if (platform::SceneObject* button = engine->Find(arrow)) button->SetActive(false);
 
+    // The soak plays the rifle: the arrows that page to the catalogue's other guns are put away.
+    for (const char* arrow : {"PreviousGun", "NextGun"})
+        if (platform::SceneObject* button = engine->Find("Hud") ? engine->Find("Hud")->Find(arrow) : nullptr)
+            button->SetActive(false);
+
     bool down = false;
     bool second = false;
     glm::vec2 finger{0.f};
