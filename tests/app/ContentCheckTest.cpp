@@ -74,7 +74,8 @@ TEST(ContentCheckTest, EveryPlantedFaultIsNamedWithItsFileAndPlace) {
         "scenes/Simulator.json: /objects/", // the stage's reference to nothing
         "no object '/NoSuchInput'",
         "guns/Ak47.json: /components/2/speedFactor: expected a number",
-        "guns/Guns.json: /_gunDetailsList/1/_gunPrefab: no bundle 'NoSuchBundle' in bundles.json",
+        "guns/Guns.json: /_gunDetailsList/",
+        "/_gunPrefab: no bundle 'NoSuchBundle' in bundles.json", // the entry added after the catalogue's last
         "materials/Brass.json",
         "ui/RewardedAdTestButton.json: /components/",
         "unknown component type 'NoSuchComponent'",

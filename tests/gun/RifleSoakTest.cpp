@@ -21,16 +21,6 @@ TEST_F(RifleTest, RandomPlayNeverBreaksTheRifle) {
     engine->Scenes().LoadScene("Simulator");
     Frames(3);
 
-    // Random taps land on the bench's arrows too: with the rifle alone in the catalogue they bring the
-    // rifle back, so that the whole stretch is played on it.
-    nlohmann::json catalogue = *engine->Content().Load(GunsScriptable::File);
-    nlohmann::json& guns = catalogue["_gunDetailsList"];
-    guns.erase(std::remove_if(guns.begin(), guns.end(),
-                              [](const nlohmann::json& gun) { return gun["_id"] != "ak47"; }),
-               guns.end());
-    engine->Content().Put(GunsScriptable::File, catalogue);
-    engine->Scenes().LoadScene("Simulator");
-    Frames(3);
     std::mt19937 random(20261223);
     auto chance = [&random](double p) { return std::bernoulli_distribution(p)(random); };
     std::uniform_real_distribution<float> jitter(-40.f, 40.f);
@@ -39,11 +29,6 @@ TEST_F(RifleTest, RandomPlayNeverBreaksTheRifle) {
     // The bench's arrows page to the catalogue's other guns: this play stays with the rifle.
     for (const char* arrow : {"Hud/PreviousGun", "Hud/NextGun"})
         if (platform::SceneObject* button = engine->Find(arrow)) button->SetActive(false);
-
-    // The soak plays the rifle: the arrows that page to the catalogue's other guns are put away.
-    for (const char* arrow : {"PreviousGun", "NextGun"})
-        if (platform::SceneObject* button = engine->Find("Hud") ? engine->Find("Hud")->Find(arrow) : nullptr)
-            button->SetActive(false);
 
     bool down = false;
     bool second = false;
