@@ -45,8 +45,7 @@ namespace {
 
 using nlohmann::json;
 
-// The template of the bench's first gun: whatever gun the input is, it takes the rifle's place.
-constexpr const char* GunFile = "guns/Ak47.json";
+// The template of the bench's first gun: a gun the input does not name takes the rifle's place.
 constexpr const char* RifleFile = "guns/Ak47.json";
 constexpr const char* LauncherFile = "guns/RPG.json";
 constexpr float Frame = 1.f / 45.f;
@@ -476,27 +475,6 @@ void PlayShotGun(Player& player) {
     pull(0.2f);
 }
 
-// Which gun the input is: the one whose template root bears its name, else the rifle.
-struct BenchGun {
-    const char* id; // in the catalogue
-    const char* root;
-    const char* file;
-    void (*play)(Player&);
-};
-constexpr BenchGun Guns[] = {
-    {"ak47", "Gun_ak47", RifleFile, PlayRifle},
-    {"pistol", "Gun_pistol", "guns/Pistol.json", PlayPistol},
-    {"shotgun", "Gun_shotgun", "guns/ShotGun.json", PlayShotGun},
-};
-
-const BenchGun& GunOf(const json& content) {
-    if (!content.is_object()) return Guns[0];
-    const auto name = content.find("name");
-    for (const BenchGun& gun : Guns)
-        if (name != content.end() && name->is_string() && *name == gun.root) return gun;
-    return Guns[0];
-}
-
 // About fifteen seconds of the launcher: taps out of turn, a round loaded and launched, a pull with the
 // hammer down and one on an empty tube, taps during the stage clips, a second round.
 void PlayLauncher(Player& player) {
@@ -513,20 +491,20 @@ void PlayLauncher(Player& player) {
     };
     constexpr const char* Stick = "Body/StickHolder";
     constexpr const char* Rocket = "Body/RocketHolder";
-    constexpr const char* Hammer = "Body/Hammer/Spur";
+    constexpr const char* LauncherHammer = "Body/Hammer/Spur";
     seconds(1.6f);
     tap(Rocket, 0.3f);
     for (const char* touch : {Stick, Rocket, Rocket, Stick}) tap(touch, 1.2f);
     pull();
-    tap(Hammer, 0.5f);
+    tap(LauncherHammer, 0.5f);
     pull();
     seconds(1.6f);
-    tap(Hammer, 0.5f);
+    tap(LauncherHammer, 0.5f);
     pull();
-    for (const char* touch : {Stick, Stick, Rocket, Hammer, Rocket, Rocket, Stick}) tap(touch, 0.1f);
+    for (const char* touch : {Stick, Stick, Rocket, LauncherHammer, Rocket, Rocket, Stick}) tap(touch, 0.1f);
     seconds(1.f);
     for (const char* touch : {Stick, Rocket, Rocket, Rocket}) tap(touch, 1.2f);
-    tap(Hammer, 0.5f);
+    tap(LauncherHammer, 0.5f);
     pull();
     seconds(3.5f);
 }
@@ -538,8 +516,38 @@ bool IsLauncher(const json& root) {
     for (const json& component : *components)
         if (component.is_object() && component.value("type", json()) == "RPGGun") return true;
     return false;
+}
+
+// The rifle's script works the parts of the other guns that may take its place; a belt feed gets its own.
+void PlayInRiflesPlace(Player& player) {
+    PlayRifle(player);
     if (player.Has(FeedCover)) PlayBeltFeed(player);
 }
+
+// Which gun the input is: the launcher when its root has an RPGGun, else the one whose template root bears
+// its name, else whatever takes the rifle's place.
+struct BenchGun {
+    const char* id; // in the catalogue
+    const char* root;
+    const char* file;
+    void (*play)(Player&);
+};
+constexpr BenchGun Guns[] = {
+    {"ak47", "Gun_ak47", RifleFile, PlayInRiflesPlace},
+    {"rpg", "Gun_rpg", LauncherFile, PlayLauncher},
+    {"pistol", "Gun_pistol", "guns/Pistol.json", PlayPistol},
+    {"shotgun", "Gun_shotgun", "guns/ShotGun.json", PlayShotGun},
+};
+
+const BenchGun& GunOf(const json& content) {
+    if (!content.is_object()) return Guns[0];
+    if (IsLauncher(content)) return Guns[1];
+    const auto name = content.find("name");
+    for (const BenchGun& gun : Guns)
+        if (name != content.end() && name->is_string() && *name == gun.root) return gun;
+    return Guns[0];
+}
+
 
 } // namespace
 
@@ -562,8 +570,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     json content = json::parse(data, data + size, nullptr, false);
     if (content.is_discarded()) return 0; // the content library refuses it as invalid JSON
     const BenchGun& gun = GunOf(content);
-    json gun = json::parse(data, data + size, nullptr, false);
-    if (gun.is_discarded()) return 0; // the content library refuses it as invalid JSON
 
     platform::EngineOptions options;
     options.dataFolder = "/device/data";
@@ -577,10 +583,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The simulator takes its gun from the downloadable content: packed here from the changed content.
     BundleManager::UseSource(
         [](platform::Engine& e) { return std::make_unique<platform::ContentBundleSource>(e.Content()); });
-    const bool launcher = IsLauncher(gun);
-    // The simulator opens with the catalogue's gun of that template.
-    SimulatorStage::ChooseGun(launcher ? "rpg" : "");
-    engine.Content().Put(launcher ? LauncherFile : RifleFile, std::move(gun));
     try {
         engine.Scenes().LoadScene("Simulator");
     } catch (const platform::ContentError& error) {
@@ -602,11 +604,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("the loaded scene reported an error", "", &engine);
     Player player(engine, std::string("Gun_") + gun.id);
     gun.play(player);
-    Player player(engine, launcher ? "Gun_rpg" : "Gun_ak47");
-    if (launcher)
-        PlayLauncher(player);
-    else
-        Play(player);
     if (std::getenv("AF_FUZZ_VERBOSE"))
         std::fprintf(stderr, "played: %zu shots, %zu magazines out, %zu belts changed\n",
                      engine.Journal().CountOf("Fired"), engine.Journal().CountOf("MagazineLeaved"),
