@@ -1,11 +1,11 @@
 // The AR-type rifle from its content, on the simulator's bench, worked by touches only.
-#include "gun/BenchGunFixture.h"
+#include "gun/GunBenchFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class AmericanRiffleTest : public BenchGunTest {
+class AmericanRiffleTest : public GunBenchTest {
 protected:
     static constexpr const char* Bolt = "Body/BoltHandle";
     static constexpr const char* ChargingHandleTouch = "Body/BoltHandle/Carrier";
@@ -14,7 +14,7 @@ protected:
     static constexpr const char* SelectorTouch = "Body/Selector/Lever";
     static constexpr const char* MagazineTouch = "Body/MagazineWell/Handle/Magazine";
 
-    AmericanRiffleTest() { PutOnBench("american-rifle"); }
+    AmericanRiffleTest() : GunBenchTest("american-rifle") { PutOnBench(); }
 
     nlohmann::json BoltState() const { return State(Bolt, "AmericanRiffleBoltCarrier"); }
     bool CoverOpen() const { return State("Body/PortCover", "AmericanRiffleBulletGate")["Open"]; }

@@ -10,6 +10,8 @@
 #include "platform/SceneObject.h"
 #include "support/EngineFixture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -20,22 +22,32 @@
 // The simulator's bench with one gun of the catalogue on it (as --gun puts it there), worked only by touches
 // as a player works it: a finger is put down on a part's touch area, moved by world units and lifted, one
 // frame at a time at 45 frames per second. What the parts did is read from their dumped state and from the
-// event journal.
+// event journal. Each gun's tests add the paths of its parts and the hand movements that work it.
 class GunBenchTest : public EngineTest {
 protected:
     static constexpr float Frame = 1.f / 45.f;
 
-    // `gunId` is the gun's id in the catalogue.
-    explicit GunBenchTest(const std::string& gunId) : _name("Gun_" + gunId) {
-        SimulatorStage::ChooseGun(gunId);
+    // `gunId` is the gun's id in the catalogue; nothing is on the bench until PutOnBench.
+    explicit GunBenchTest(const std::string& gunId) : _id(gunId), _name("Gun_" + gunId) {}
+
+    // Opens the simulator with the gun on the bench, as `--gun id` does.
+    void PutOnBench() {
+        SimulatorStage::ChooseGun(_id);
+        OpenSimulator();
+    }
+    // Opens the simulator with whatever gun the catalogue and the last choice put there.
+    void OpenSimulator() {
         engine->Scenes().LoadScene("Simulator");
         Frames(3); // the gun is up and answers touches
     }
 
     void Frames(int count) {
-        for (int i = 0; i < count; ++i) engine->Step(Frame);
+        for (int i = 0; i < count; ++i) engine->Step(frameTime);
     }
-    void WaitSeconds(float seconds) { Frames(static_cast<int>(seconds / Frame + 0.5f)); }
+    void WaitSeconds(float seconds) { Frames(static_cast<int>(seconds / frameTime + 0.5f)); }
+
+    // The time of one frame; a test may play at another frame rate.
+    float frameTime = Frame;
 
     platform::SceneObject& Gun() const {
         platform::SceneObject* gun = engine->Find(_name);
@@ -58,18 +70,25 @@ protected:
         throw std::runtime_error("no " + std::string(type) + " on '" + std::string(path) + "'");
     }
 
-    // The screen point over the middle of a part's touch area.
-    glm::vec2 ScreenOf(std::string_view touchPath) const {
+    // The world point over the middle of a part's touch area.
+    glm::vec3 WorldOf(std::string_view touchPath) const {
         platform::SceneObject& part = Part(touchPath);
         glm::vec2 centre{0.f};
         if (auto* box = part.GetComponent<platform::BoxCollider2D>()) centre = box->Offset();
-        const glm::vec3 world = part.Transform().TransformPoint(glm::vec3(centre, 0.f));
+        return part.Transform().TransformPoint(glm::vec3(centre, 0.f));
+    }
+    glm::vec2 ScreenOfWorld(glm::vec3 world) const {
         return glm::vec2(platform::Camera::Main()->WorldToScreenPoint(world));
     }
-    float PixelsPerUnit() const {
-        const platform::Camera& camera = *platform::Camera::Main();
-        return glm::length(glm::vec2(camera.WorldToScreenPoint({1, 0, 0})) -
-                           glm::vec2(camera.WorldToScreenPoint({0, 0, 0})));
+    // The screen point over the middle of a part's touch area.
+    glm::vec2 ScreenOf(std::string_view touchPath) const { return ScreenOfWorld(WorldOf(touchPath)); }
+    float PixelsPerUnit() const { return glm::length(ScreenOfWorld({1, 0, 0}) - ScreenOfWorld({0, 0, 0})); }
+    // The touch area's size on screen, in pixels.
+    glm::vec2 ScreenSizeOf(std::string_view touchPath) const {
+        auto* box = Part(touchPath).GetComponent<platform::BoxCollider2D>();
+        if (!box) throw std::runtime_error("no touch area on " + std::string(touchPath));
+        const glm::vec3 scale = Part(touchPath).Transform().LossyScale();
+        return box->Size() * glm::vec2(scale) * PixelsPerUnit();
     }
     // The touch area's smaller side on the screen, in pixels.
     float TouchAreaPixels(std::string_view touchPath) const {
@@ -122,7 +141,10 @@ protected:
         return count;
     }
 
-private:
-    std::string _name;
+    // Where the finger is on the screen while it is down.
     glm::vec2 _finger{0.f};
+
+private:
+    std::string _id;
+    std::string _name;
 };

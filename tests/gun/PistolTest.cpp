@@ -15,7 +15,7 @@ protected:
     // The hammer's full cock, in degrees back from its fallen pose.
     static constexpr float FullCock = 50.f;
 
-    PistolTest() : GunBenchTest("pistol") {}
+    PistolTest() : GunBenchTest("pistol") { PutOnBench(); }
 
     nlohmann::json SlideState() const { return State(Slide, "SimpleBoltCarrier"); }
     nlohmann::json PistolState() const { return State("", "Pistol"); }

@@ -10,7 +10,7 @@ protected:
     static constexpr const char* TriggerTouch = "Body/Trigger/Blade";
     static constexpr const char* LoadingPort = "Body/LoadingPort";
 
-    ShotGunTest() : GunBenchTest("shotgun") {}
+    ShotGunTest() : GunBenchTest("shotgun") { PutOnBench(); }
 
     nlohmann::json PumpState() const { return State(Pump, "ShotGunHandleBoltCarrier"); }
     bool Loaded() const { return PumpState()["Loaded"]; }

@@ -1,11 +1,11 @@
 // The bolt-action rifle from its content, on the simulator's bench, worked by touches only.
-#include "gun/BenchGunFixture.h"
+#include "gun/GunBenchFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class SniperTest : public BenchGunTest {
+class SniperTest : public GunBenchTest {
 protected:
     static constexpr const char* Bolt = "Body/BoltHandle";
     static constexpr const char* BoltTouch = "Body/BoltHandle/Bolt";
@@ -13,7 +13,7 @@ protected:
     static constexpr const char* SafetyTouch = "Body/Safety/Lever";
     static constexpr const char* MagazineTouch = "Body/MagazineWell/Handle/Magazine";
 
-    SniperTest() { PutOnBench("sniper"); }
+    SniperTest() : GunBenchTest("sniper") { PutOnBench(); }
 
     nlohmann::json BoltState() const { return State(Bolt, "SniperBoltCarrier"); }
     float BoltAt() const { return BoltState()["Normalized"]; }
