@@ -1,15 +1,11 @@
 // The real rifle's template with one field removed, nulled or set to a value the parts cannot work with:
 // each must be refused when the template loads, naming the file, the field's JSON pointer and the problem,
 // instead of dividing by zero, giving NaN or leaving a part without travel later in play.
-#include "platform/ContentLibrary.h"
-#include "platform/Engine.h"
-#include "platform/Error.h"
+#include "gun/TemplateCheck.h"
 #include "support/EngineFixture.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,11 +23,7 @@ constexpr const char* RifleFile = "guns/Ak47.json";
 #define WELL "/children/0/children/19/components/0"
 #define MAGAZINE "/children/0/children/19/children/4/children/0/components/0"
 
-// One change to the file: the value at `pointer` replaced, or removed when there is no value.
-struct Edit {
-    std::string pointer;
-    std::optional<json> value;
-};
+using Edit = TemplateEdit;
 
 struct Case {
     std::string name; // what the change breaks
@@ -40,26 +32,7 @@ struct Case {
     std::string problem; // a part of the message it must give
 };
 
-Edit Remove(std::string pointer) { return {std::move(pointer), std::nullopt}; }
-Edit Set(std::string pointer, json value) { return {std::move(pointer), std::move(value)}; }
-
-json RealRifle() {
-    std::ifstream file(std::string(AF_TEST_CONTENT_DIR) + "/" + RifleFile);
-    return json::parse(file);
-}
-
-void Apply(json& rifle, const Edit& edit) {
-    const json::json_pointer at(edit.pointer);
-    if (edit.value) {
-        rifle[at] = *edit.value;
-        return;
-    }
-    json& parent = rifle.at(at.parent_pointer());
-    if (parent.is_array())
-        parent.erase(std::stoul(at.back()));
-    else
-        parent.erase(at.back());
-}
+json RealRifle() { return RealTemplate(RifleFile); }
 
 class GunContentCheckTest : public EngineTest, public ::testing::WithParamInterface<Case> {};
 using RifleTemplateTest = EngineTest;
@@ -71,17 +44,7 @@ TEST_F(RifleTemplateTest, LoadsWithEveryCheck) {
 
 TEST_P(GunContentCheckTest, IsRefusedWhenTheTemplateLoads) {
     const Case& row = GetParam();
-    json rifle = RealRifle();
-    for (const Edit& edit : row.edits) Apply(rifle, edit);
-    engine->Content().Put(RifleFile, rifle);
-    try {
-        engine->Instantiate(RifleFile);
-        FAIL() << "the rifle loaded";
-    } catch (const platform::ContentError& error) {
-        EXPECT_EQ(error.File(), RifleFile);
-        EXPECT_EQ(error.Pointer(), row.pointer) << error.what();
-        EXPECT_NE(error.Problem().find(row.problem), std::string::npos) << error.what();
-    }
+    ExpectRefusedOnLoad(*engine, RifleFile, row.edits, row.pointer, row.problem);
 }
 
 const Case Cases[] = {

@@ -1,11 +1,8 @@
 // The real launcher's template with one field removed or set to a value its parts cannot work with: each
 // must be refused when the template loads, naming the file, the field's JSON pointer and the problem.
-#include "platform/ContentLibrary.h"
-#include "platform/Engine.h"
-#include "platform/Error.h"
+#include "gun/TemplateCheck.h"
 #include "support/EngineFixture.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -28,10 +25,7 @@ struct Case {
     std::string at = {}; // where the error points, when not at the field itself
 };
 
-json RealLauncher() {
-    std::ifstream file(std::string(AF_TEST_CONTENT_DIR) + "/" + LauncherFile);
-    return json::parse(file);
-}
+json RealLauncher() { return RealTemplate(LauncherFile); }
 
 class LauncherContentCheckTest : public EngineTest, public ::testing::WithParamInterface<Case> {};
 using LauncherTemplateTest = EngineTest;
@@ -43,21 +37,8 @@ TEST_F(LauncherTemplateTest, LoadsWithEveryCheck) {
 
 TEST_P(LauncherContentCheckTest, IsRefusedWhenTheTemplateLoads) {
     const Case& row = GetParam();
-    json launcher = RealLauncher();
-    const json::json_pointer at(row.pointer);
-    if (row.value)
-        launcher[at] = *row.value;
-    else
-        launcher.at(at.parent_pointer()).erase(at.back());
-    engine->Content().Put(LauncherFile, launcher);
-    try {
-        engine->Instantiate(LauncherFile);
-        FAIL() << "the launcher loaded";
-    } catch (const platform::ContentError& error) {
-        EXPECT_EQ(error.File(), LauncherFile);
-        EXPECT_EQ(error.Pointer(), row.at.empty() ? row.pointer : row.at) << error.what();
-        EXPECT_NE(error.Problem().find(row.problem), std::string::npos) << error.what();
-    }
+    ExpectRefusedOnLoad(*engine, LauncherFile, {TemplateEdit{row.pointer, row.value}},
+                        row.at.empty() ? row.pointer : row.at, row.problem);
 }
 
 const Case Cases[] = {

@@ -1,14 +1,11 @@
 // The real machine gun's template with one field removed or set to a value the feed cannot work with: each
 // must be refused when the template loads, naming the file, the field's JSON pointer and the problem.
-#include "platform/ContentLibrary.h"
-#include "platform/Engine.h"
-#include "platform/Error.h"
+#include "gun/TemplateCheck.h"
 #include "support/EngineFixture.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,10 +15,7 @@ using nlohmann::json;
 
 constexpr const char* MachineGunFile = "guns/M249.json";
 
-json RealMachineGun() {
-    std::ifstream file(std::string(AF_TEST_CONTENT_DIR) + "/" + MachineGunFile);
-    return json::parse(file);
-}
+json RealMachineGun() { return RealTemplate(MachineGunFile); }
 
 // The JSON pointer of the object at a path of names below the root ("Body/Feed/Belt").
 std::string PointerOf(const std::string& path) {
@@ -53,10 +47,7 @@ std::string Gun() {
     throw std::runtime_error("no M249Gun on the machine gun's root");
 }
 
-struct Edit {
-    std::string pointer;
-    std::optional<json> value; // removed when there is none
-};
+using Edit = TemplateEdit;
 
 struct Case {
     std::string name;
@@ -75,32 +66,8 @@ TEST_F(MachineGunTemplateTest, LoadsWithEveryCheck) {
 
 TEST_P(MachineGunContentCheckTest, IsRefusedWhenTheTemplateLoads) {
     const Case& row = GetParam();
-    json gun = RealMachineGun();
-    for (const Edit& edit : row.edits) {
-        const json::json_pointer at(edit.pointer);
-        if (edit.value) {
-            gun[at] = *edit.value;
-            continue;
-        }
-        json& parent = gun.at(at.parent_pointer());
-        if (parent.is_array())
-            parent.erase(std::stoul(at.back()));
-        else
-            parent.erase(at.back());
-    }
-    engine->Content().Put(MachineGunFile, gun);
-    try {
-        engine->Instantiate(MachineGunFile);
-        FAIL() << "the machine gun loaded";
-    } catch (const platform::ContentError& error) {
-        EXPECT_EQ(error.File(), MachineGunFile);
-        EXPECT_EQ(error.Pointer(), row.pointer) << error.what();
-        EXPECT_NE(error.Problem().find(row.problem), std::string::npos) << error.what();
-    }
+    ExpectRefusedOnLoad(*engine, MachineGunFile, row.edits, row.pointer, row.problem);
 }
-
-Edit Remove(std::string pointer) { return {std::move(pointer), std::nullopt}; }
-Edit Set(std::string pointer, json value) { return {std::move(pointer), std::move(value)}; }
 
 std::vector<Case> Cases() {
     const std::string feed = Feed();

@@ -1,13 +1,9 @@
 // The real pistol and shotgun templates with one field removed, nulled or set to a value their parts
 // cannot work with: each must be refused when the template loads, naming the file, the field's JSON
 // pointer and the problem, instead of dividing by zero or leaving a part without travel later in play.
-#include "gun/TemplateEdits.h"
-#include "platform/ContentLibrary.h"
-#include "platform/Engine.h"
-#include "platform/Error.h"
+#include "gun/TemplateCheck.h"
 #include "support/EngineFixture.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -36,16 +32,6 @@ struct Case {
     std::string problem; // a part of the message it must give
 };
 
-TemplateEdit Remove(std::string pointer) { return TemplateEdit::Remove(std::move(pointer)); }
-TemplateEdit Set(std::string pointer, json value) {
-    return TemplateEdit::Set(std::move(pointer), std::move(value));
-}
-
-json RealTemplate(const std::string& file) {
-    std::ifstream in(std::string(AF_TEST_CONTENT_DIR) + "/" + file);
-    return json::parse(in);
-}
-
 class PistolAndShotGunContentCheckTest : public EngineTest, public ::testing::WithParamInterface<Case> {};
 using PistolAndShotGunTemplateTest = EngineTest;
 
@@ -58,17 +44,7 @@ TEST_F(PistolAndShotGunTemplateTest, BothLoadWithEveryCheck) {
 
 TEST_P(PistolAndShotGunContentCheckTest, IsRefusedWhenTheTemplateLoads) {
     const Case& row = GetParam();
-    json content = RealTemplate(row.file);
-    for (const TemplateEdit& edit : row.edits) edit.ApplyTo(content);
-    engine->Content().Put(row.file, content);
-    try {
-        engine->Instantiate(row.file);
-        FAIL() << row.file << " loaded";
-    } catch (const platform::ContentError& error) {
-        EXPECT_EQ(error.File(), row.file);
-        EXPECT_EQ(error.Pointer(), row.pointer) << error.what();
-        EXPECT_NE(error.Problem().find(row.problem), std::string::npos) << error.what();
-    }
+    ExpectRefusedOnLoad(*engine, row.file, row.edits, row.pointer, row.problem);
 }
 
 const Case Cases[] = {

@@ -1,15 +1,11 @@
 // The real revolver's template with one field removed, nulled or set to a value its parts cannot work
 // with: each must be refused when the template loads, naming the file, the field's JSON pointer and the
 // problem, instead of dividing by zero or leaving the cylinder, crane or hammer without travel in play.
-#include "platform/ContentLibrary.h"
-#include "platform/Engine.h"
-#include "platform/Error.h"
+#include "gun/TemplateCheck.h"
 #include "support/EngineFixture.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,10 +21,7 @@ constexpr const char* RevolverFile = "guns/Revolver.json";
 #define CRANE "/children/0/children/2/components/0"
 #define CYLINDER "/children/0/children/2/children/2/components/0"
 
-struct Edit {
-    std::string pointer;
-    std::optional<json> value; // removed when there is none
-};
+using Edit = TemplateEdit;
 
 struct Case {
     std::string name; // what the change breaks
@@ -37,26 +30,7 @@ struct Case {
     std::string problem; // a part of the message it must give
 };
 
-Edit Remove(std::string pointer) { return {std::move(pointer), std::nullopt}; }
-Edit Set(std::string pointer, json value) { return {std::move(pointer), std::move(value)}; }
-
-json RealRevolver() {
-    std::ifstream file(std::string(AF_TEST_CONTENT_DIR) + "/" + RevolverFile);
-    return json::parse(file);
-}
-
-void Apply(json& revolver, const Edit& edit) {
-    const json::json_pointer at(edit.pointer);
-    if (edit.value) {
-        revolver[at] = *edit.value;
-        return;
-    }
-    json& parent = revolver.at(at.parent_pointer());
-    if (parent.is_array())
-        parent.erase(std::stoul(at.back()));
-    else
-        parent.erase(at.back());
-}
+json RealRevolver() { return RealTemplate(RevolverFile); }
 
 class RevolverContentCheckTest : public EngineTest, public ::testing::WithParamInterface<Case> {};
 using RevolverTemplateTest = EngineTest;
@@ -68,17 +42,7 @@ TEST_F(RevolverTemplateTest, LoadsWithEveryCheck) {
 
 TEST_P(RevolverContentCheckTest, IsRefusedWhenTheTemplateLoads) {
     const Case& row = GetParam();
-    json revolver = RealRevolver();
-    for (const Edit& edit : row.edits) Apply(revolver, edit);
-    engine->Content().Put(RevolverFile, revolver);
-    try {
-        engine->Instantiate(RevolverFile);
-        FAIL() << "the revolver loaded";
-    } catch (const platform::ContentError& error) {
-        EXPECT_EQ(error.File(), RevolverFile);
-        EXPECT_EQ(error.Pointer(), row.pointer) << error.what();
-        EXPECT_NE(error.Problem().find(row.problem), std::string::npos) << error.what();
-    }
+    ExpectRefusedOnLoad(*engine, RevolverFile, row.edits, row.pointer, row.problem);
 }
 
 const Case Cases[] = {
