@@ -1,15 +1,9 @@
 // The simulator scene with the real rocket launcher, worked by touches as a player works it: the cost of
 // one frame of game logic, and of one whole frame (logic and the off-screen drawing of headless runs),
 // from the launch until the round is gone, with its smoke trail, the back blast and the barrel smoke.
-#include "app/GameSetup.h"
-#include "app/SimulatorStage.h"
-#include "platform/Camera.h"
-#include "platform/DataFolder.h"
+#include "GunRange.h"
 #include "platform/Engine.h"
-#include "platform/Input.h"
 #include "platform/ParticleEffect.h"
-#include "platform/Physics2D.h"
-#include "platform/SceneManager.h"
 #include "platform/SceneObject.h"
 #include "platform/backend/sdl/OffscreenFrame.h"
 
@@ -23,20 +17,10 @@
 
 namespace {
 
-constexpr float Frame = 1.f / 45.f;
-
-class Range {
+class Range : public GunRange {
 public:
-    Range() {
-        platform::EngineOptions options;
-        options.dataFolder = _data.Path();
-        options.fixedFrameTime = Frame;
-        options.echoLog = false;
-        engine = std::make_unique<platform::Engine>(options);
-        RegisterGame(*engine);
-        platform::UseSdlImageServices(*engine);
-        SimulatorStage::ChooseGun("rpg");
-        engine->Scenes().LoadScene("Simulator");
+    Range() : GunRange("rpg") {
+        PutOnBench();
         Seconds(1.6f);
     }
 
@@ -70,44 +54,6 @@ public:
         });
         return count;
     }
-    void Seconds(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / Frame + 0.5f); ++i) engine->Step();
-    }
-
-    std::unique_ptr<platform::Engine> engine;
-
-private:
-    platform::SceneObject& Part(std::string_view path) const {
-        platform::SceneObject* part = engine->Find("Gun_rpg")->Find(path);
-        if (!part) throw std::runtime_error("the launcher has no " + std::string(path));
-        return *part;
-    }
-    void Press(std::string_view path) {
-        platform::SceneObject& part = Part(path);
-        glm::vec2 centre{0.f};
-        if (auto* box = part.GetComponent<platform::BoxCollider2D>()) centre = box->Offset();
-        _finger = glm::vec2(platform::Camera::Main()->WorldToScreenPoint(
-            part.Transform().TransformPoint(glm::vec3(centre, 0))));
-        engine->Input().PressFinger(0, _finger);
-        engine->Step();
-    }
-    void Drag(glm::vec2 units, int frames) {
-        const platform::Camera& camera = *platform::Camera::Main();
-        const float pixels = glm::length(glm::vec2(camera.WorldToScreenPoint({1, 0, 0})) -
-                                         glm::vec2(camera.WorldToScreenPoint({0, 0, 0})));
-        for (int i = 0; i < frames; ++i) {
-            _finger += units * pixels / static_cast<float>(frames);
-            engine->Input().MoveFinger(0, _finger);
-            engine->Step();
-        }
-    }
-    void Lift() {
-        engine->Input().ReleaseFinger(0);
-        engine->Step();
-    }
-
-    platform::TemporaryFolder _data{"armory-forge-bench"};
-    glm::vec2 _finger{0.f};
 };
 
 // One frame at a time while a round is in flight; the next round is built and launched untimed.

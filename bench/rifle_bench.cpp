@@ -1,39 +1,24 @@
 // The simulator scene with the real rifle during continuous fire of a full magazine, worked by touches as
 // a player works it: the cost of one frame of game logic with every ejected case flying, of one whole frame
 // (logic and the off-screen drawing of headless runs), and of drawing one frame of the idle rifle.
-#include "app/GameSetup.h"
+#include "GunRange.h"
 #include "gun/Magazine.h"
-#include "platform/Camera.h"
-#include "platform/DataFolder.h"
 #include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Physics2D.h"
-#include "platform/SceneManager.h"
-#include "platform/SceneObject.h"
 #include "platform/backend/sdl/OffscreenFrame.h"
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
 
 namespace {
 
-constexpr float Frame = 1.f / 45.f;
-
-class Simulator {
+// The rifle the simulator opens with.
+class Simulator : public GunRange {
 public:
-    Simulator() {
-        platform::EngineOptions options;
-        options.dataFolder = _data.Path();
-        options.fixedFrameTime = Frame;
-        options.echoLog = false;
-        engine = std::make_unique<platform::Engine>(options);
-        RegisterGame(*engine);
-        platform::UseSdlImageServices(*engine);
-        engine->Scenes().LoadScene("Simulator");
+    Simulator() : GunRange("ak47") {
+        OpenSimulator();
         Frames(3);
     }
 
@@ -57,50 +42,7 @@ public:
         if (!magazine) throw std::runtime_error("the rifle has no magazine");
         return magazine->CurrentBullets();
     }
-    int FlyingCases() const {
-        int count = 0;
-        engine->ForEachObject([&count](platform::SceneObject& object) {
-            if (!object.Parent() && object.Name().starts_with("Cartridge")) ++count;
-            return true;
-        });
-        return count;
-    }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) engine->Step();
-    }
-
-    std::unique_ptr<platform::Engine> engine;
-
-private:
-    platform::SceneObject& Part(std::string_view path) const {
-        platform::SceneObject* part = engine->Find("Gun_ak47")->Find(path);
-        if (!part) throw std::runtime_error("the rifle has no " + std::string(path));
-        return *part;
-    }
-    void Press(std::string_view path) {
-        platform::SceneObject& part = Part(path);
-        glm::vec2 centre{0.f};
-        if (auto* box = part.GetComponent<platform::BoxCollider2D>()) centre = box->Offset();
-        _finger = glm::vec2(platform::Camera::Main()->WorldToScreenPoint(part.Transform().TransformPoint(glm::vec3(centre, 0))));
-        engine->Input().PressFinger(0, _finger);
-        Frames(1);
-    }
-    void Drag(glm::vec2 units, int frames) {
-        const platform::Camera& camera = *platform::Camera::Main();
-        const float pixels = glm::length(glm::vec2(camera.WorldToScreenPoint({1, 0, 0})) - glm::vec2(camera.WorldToScreenPoint({0, 0, 0})));
-        for (int i = 0; i < frames; ++i) {
-            _finger += units * pixels / static_cast<float>(frames);
-            engine->Input().MoveFinger(0, _finger);
-            Frames(1);
-        }
-    }
-    void Lift() {
-        engine->Input().ReleaseFinger(0);
-        Frames(1);
-    }
-
-    platform::TemporaryFolder _data{"armory-forge-bench"};
-    glm::vec2 _finger{0.f};
+    int FlyingCases() const { return Loose({"Cartridge"}); }
 };
 
 // One frame at a time from the first shot until the magazine is empty and the last case has landed out
@@ -132,8 +74,12 @@ void FrameDuringContinuousFire(benchmark::State& state) {
     state.counters["most_cases_in_flight"] = mostCases;
     state.counters["frames"] = frames;
 }
-BENCHMARK_TEMPLATE(FrameDuringContinuousFire, false)->Name("LogicFrameDuringContinuousFire")->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(FrameDuringContinuousFire, true)->Name("WholeFrameDuringContinuousFire")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(FrameDuringContinuousFire, false)
+    ->Name("LogicFrameDuringContinuousFire")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(FrameDuringContinuousFire, true)
+    ->Name("WholeFrameDuringContinuousFire")
+    ->Unit(benchmark::kMillisecond);
 
 void DrawIdleRifleOffscreen(benchmark::State& state) {
     Simulator simulator;
