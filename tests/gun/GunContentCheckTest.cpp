@@ -23,14 +23,7 @@ constexpr const char* RifleFile = "guns/Ak47.json";
 #define WELL "/children/0/children/19/components/0"
 #define MAGAZINE "/children/0/children/19/children/4/children/0/components/0"
 
-using Edit = TemplateEdit;
-
-struct Case {
-    std::string name; // what the change breaks
-    std::vector<Edit> edits;
-    std::string pointer; // where the error must point
-    std::string problem; // a part of the message it must give
-};
+using Case = TemplateCase;
 
 json RealRifle() { return RealTemplate(RifleFile); }
 

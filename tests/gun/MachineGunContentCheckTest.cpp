@@ -47,14 +47,7 @@ std::string Gun() {
     throw std::runtime_error("no M249Gun on the machine gun's root");
 }
 
-using Edit = TemplateEdit;
-
-struct Case {
-    std::string name;
-    std::vector<Edit> edits;
-    std::string pointer;
-    std::string problem;
-};
+using Case = TemplateCase;
 
 class MachineGunContentCheckTest : public EngineTest, public ::testing::WithParamInterface<Case> {};
 using MachineGunTemplateTest = EngineTest;

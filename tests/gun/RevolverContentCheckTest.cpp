@@ -21,14 +21,7 @@ constexpr const char* RevolverFile = "guns/Revolver.json";
 #define CRANE "/children/0/children/2/components/0"
 #define CYLINDER "/children/0/children/2/children/2/components/0"
 
-using Edit = TemplateEdit;
-
-struct Case {
-    std::string name; // what the change breaks
-    std::vector<Edit> edits;
-    std::string pointer; // where the error must point
-    std::string problem; // a part of the message it must give
-};
+using Case = TemplateCase;
 
 json RealRevolver() { return RealTemplate(RevolverFile); }
 

@@ -17,6 +17,14 @@ inline nlohmann::json RealTemplate(const std::string& file) {
     return nlohmann::json::parse(in);
 }
 
+// One row of a table of content checks: the changes to a real template and the error they must give.
+struct TemplateCase {
+    std::string name; // what the change breaks
+    std::vector<TemplateEdit> edits;
+    std::string pointer; // where the error must point
+    std::string problem; // a part of the message it must give
+};
+
 inline TemplateEdit Remove(std::string pointer) { return TemplateEdit::Remove(std::move(pointer)); }
 inline TemplateEdit Set(std::string pointer, nlohmann::json value) {
     return TemplateEdit::Set(std::move(pointer), std::move(value));
