@@ -120,8 +120,8 @@ void ContentCheck::CheckCatalogue() {
                 bool hasHint = false;
                 if (root.contains("components") && root["components"].is_array())
                     for (const nlohmann::json& component : root["components"])
-                        hasHint =
-                            hasHint || (component.is_object() && component.value("type", "") == "BenchHint");
+                        hasHint = hasHint || (component.is_object() && component.contains("type") &&
+                                              component["type"] == "BenchHint");
                 if (!hasHint) Add(templateFile, "/components", "the gun template's root has no BenchHint");
             } catch (const platform::ContentError&) {
                 // Named when the file itself was checked.
@@ -153,12 +153,15 @@ void ContentCheck::CheckBundles() {
             listSound = false;
             continue;
         }
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            const std::string name = files[i].is_string() ? files[i].get<std::string>() : "";
+        std::size_t i = 0;
+        for (const nlohmann::json& file : files) {
+            const std::string* text = file.get_ptr<const std::string*>();
+            const std::string name = text ? *text : "";
             if (!platform::IsBundleContentName(name) || !_engine.Content().Exists(name)) {
                 Add(BundleList, at + "/" + std::to_string(i), "no content file '" + name + "'");
                 listSound = false;
             }
+            ++i;
         }
     }
     if (!listSound) return;
