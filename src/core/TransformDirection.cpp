@@ -1,5 +1,7 @@
 #include "core/TransformDirection.h"
 
+#include "platform/FieldReader.h"
+
 #include <stdexcept>
 
 glm::vec3 ExtensionScript::ToVector(TransformDirection direction) {
@@ -12,4 +14,14 @@ glm::vec3 ExtensionScript::ToVector(TransformDirection direction) {
     case TransformDirection::Backward: return {0, 0, -1};
     }
     throw std::out_of_range("direction: not a transform direction");
+}
+
+void ReadTransformDirection(platform::FieldReader& fields, std::string_view key, TransformDirection& out) {
+    fields.ReadEnum(key, out,
+                    {{"Up", TransformDirection::Up},
+                     {"Down", TransformDirection::Down},
+                     {"Left", TransformDirection::Left},
+                     {"Right", TransformDirection::Right},
+                     {"Forward", TransformDirection::Forward},
+                     {"Backward", TransformDirection::Backward}});
 }

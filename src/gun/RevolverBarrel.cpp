@@ -2,6 +2,7 @@
 
 #include "core/CommonExtension.h"
 #include "core/SimpleCoroutine.h"
+#include "core/TransformDirection.h"
 #include "gun/Bullet.h"
 #include "gun/Gun.h"
 #include "interaction/LinearInteractionDetector.h"
@@ -387,13 +388,7 @@ void RevolverBarrel::LoadFields(platform::FieldReader& fields) {
                        });
     // The chambers divide the whole turn: without one there is no step to turn by.
     if (_bulletHolders.empty()) fields.Fail("_bulletHolders", "the cylinder needs at least one chamber");
-    fields.ReadEnum("_cylinderDirection", _cylinderDirection,
-                    {{"Up", TransformDirection::Up},
-                     {"Down", TransformDirection::Down},
-                     {"Left", TransformDirection::Left},
-                     {"Right", TransformDirection::Right},
-                     {"Forward", TransformDirection::Forward},
-                     {"Backward", TransformDirection::Backward}});
+    ReadTransformDirection(fields, "_cylinderDirection", _cylinderDirection);
     fields.Require("_cylinder", _cylinder);
     std::vector<std::string> sprites;
     fields.Read("_cylinderSprites", sprites);

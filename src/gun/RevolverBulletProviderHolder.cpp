@@ -1,5 +1,6 @@
 #include "gun/RevolverBulletProviderHolder.h"
 
+#include "core/TransformDirection.h"
 #include "gun/Revolver.h"
 #include "gun/RevolverBarrel.h"
 #include "gun/RevolverHammerHolder.h"
@@ -199,13 +200,7 @@ void RevolverBulletProviderHolder::LoadFields(platform::FieldReader& fields) {
     fields.Require("_switch", _switch);
     fields.Require("_minSwitchPoint", _minSwitchPoint);
     fields.Require("_maxSwitchPoint", _maxSwitchPoint);
-    fields.ReadEnum("_direction", _direction,
-                    {{"Up", TransformDirection::Up},
-                     {"Down", TransformDirection::Down},
-                     {"Left", TransformDirection::Left},
-                     {"Right", TransformDirection::Right},
-                     {"Forward", TransformDirection::Forward},
-                     {"Backward", TransformDirection::Backward}});
+    ReadTransformDirection(fields, "_direction", _direction);
     fields.Read("_barrelCloseSound", _barrelCloseSound);
     fields.Read("_barrelOpenSound", _barrelOpenSound);
 }

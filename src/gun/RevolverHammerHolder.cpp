@@ -1,5 +1,6 @@
 #include "gun/RevolverHammerHolder.h"
 
+#include "core/TransformDirection.h"
 #include "interaction/AngularInteractionDetector.h"
 #include "platform/AudioSource.h"
 #include "platform/Clock.h"
@@ -140,13 +141,7 @@ void RevolverHammerHolder::LoadFields(platform::FieldReader& fields) {
     fields.Require("_lockNormalized", _lockNormalized);
     if (!(_lockNormalized > 0 && _lockNormalized < 1))
         fields.Fail("_lockNormalized", "must lie above 0 and below 1");
-    fields.ReadEnum("_direction", _direction,
-                    {{"Up", TransformDirection::Up},
-                     {"Down", TransformDirection::Down},
-                     {"Left", TransformDirection::Left},
-                     {"Right", TransformDirection::Right},
-                     {"Forward", TransformDirection::Forward},
-                     {"Backward", TransformDirection::Backward}});
+    ReadTransformDirection(fields, "_direction", _direction);
     fields.Read("_hammerStartSound", _hammerStartSound);
     fields.Read("_hammerEndSound", _hammerEndSound);
 }

@@ -58,11 +58,5 @@ void PoseDelta::ReadPointFields(platform::FieldReader& fields) {
 }
 
 void PoseDelta::ReadDirection(platform::FieldReader& fields, std::string_view key, TransformDirection& out) {
-    fields.ReadEnum(key, out,
-                    {{"Up", TransformDirection::Up},
-                     {"Down", TransformDirection::Down},
-                     {"Left", TransformDirection::Left},
-                     {"Right", TransformDirection::Right},
-                     {"Forward", TransformDirection::Forward},
-                     {"Backward", TransformDirection::Backward}});
+    ReadTransformDirection(fields, key, out);
 }
