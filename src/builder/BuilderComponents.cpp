@@ -1,0 +1,5 @@
+#include "builder/BuilderComponents.h"
+
+void RegisterBuilderComponents(platform::ComponentRegistry& registry) {
+    (void)registry;
+}

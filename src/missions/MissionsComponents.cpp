@@ -1,0 +1,5 @@
+#include "missions/MissionsComponents.h"
+
+void RegisterMissionsComponents(platform::ComponentRegistry& registry) {
+    (void)registry;
+}

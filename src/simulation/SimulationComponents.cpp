@@ -1,0 +1,5 @@
+#include "simulation/SimulationComponents.h"
+
+void RegisterSimulationComponents(platform::ComponentRegistry& registry) {
+    (void)registry;
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace platform {
+class ComponentRegistry;
+}
+
+// Registers the auto simulation and its panel for content.
+void RegisterSimulationComponents(platform::ComponentRegistry& registry);

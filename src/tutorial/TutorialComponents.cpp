@@ -1,0 +1,5 @@
+#include "tutorial/TutorialComponents.h"
+
+void RegisterTutorialComponents(platform::ComponentRegistry& registry) {
+    (void)registry;
+}
