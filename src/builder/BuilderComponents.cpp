@@ -1,5 +1,7 @@
 #include "builder/BuilderComponents.h"
 
+#include "builder/NotEnoughToBuyPanel.h"
+
 void RegisterBuilderComponents(platform::ComponentRegistry& registry) {
-    (void)registry;
+    NotEnoughToBuyPanel::Register(registry);
 }

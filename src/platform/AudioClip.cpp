@@ -98,13 +98,23 @@ std::vector<float> Magazine() {
     });
 }
 
+// A bright two-note chime: a coin dropping into the purse.
+std::vector<float> Coin() {
+    auto bell = [](float t, float at, float pitch) {
+        if (t < at) return 0.f;
+        const float since = t - at;
+        return std::exp(-since / 0.12f) * (std::sin(Tau * pitch * since) + 0.3f * std::sin(Tau * pitch * 2.f * since));
+    };
+    return Make(0.45f, [&](float t, Noise&) { return 0.4f * bell(t, 0, 988.f) + 0.45f * bell(t, 0.08f, 1319.f); });
+}
+
 struct Recipe {
     const char* name;
     std::vector<float> (*make)();
 };
 
 const Recipe Recipes[] = {
-    {"shot", Shot}, {"silenced", Silenced}, {"click", Click}, {"bolt", Bolt}, {"magazine", Magazine},
+    {"shot", Shot}, {"silenced", Silenced}, {"click", Click}, {"bolt", Bolt}, {"magazine", Magazine}, {"coin", Coin},
 };
 
 } // namespace
