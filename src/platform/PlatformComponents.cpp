@@ -4,6 +4,7 @@
 #include "platform/Animator.h"
 #include "platform/AudioSource.h"
 #include "platform/Camera.h"
+#include "platform/Collider3D.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/ParticleEffect.h"
 #include "platform/ParticleRenderer.h"
@@ -20,6 +21,7 @@ namespace platform {
 void RegisterPlatformComponents(ComponentRegistry& registry) {
     Camera::Register(registry);
     RegisterPhysics2DComponents(registry);
+    RegisterPhysics3DComponents(registry);
     Animation::Register(registry);
     Animator::Register(registry);
     ParticleEffect::Register(registry);

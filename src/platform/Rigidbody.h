@@ -11,7 +11,8 @@ class ComponentRegistry;
 // A 3D body: while dynamic its object flies with its velocity, falls with the world's gravity (when it
 // uses gravity) and spins with its angular velocity, in the engine's fixed physics steps; the object's
 // transform follows it, and code that moves the transform moves the body. While kinematic the body holds
-// where its object is put and its velocities move nothing. No 3D collisions yet. Content:
+// where its object is put and its velocities move nothing. Bodies do not collide; 3D colliders on the
+// object go where it goes. Content:
 //   {"type": "Rigidbody", "isKinematic": false, "useGravity": true, "velocity": [x, y, z],
 //    "angularVelocity": [x, y, z]}
 class Rigidbody : public Component {
