@@ -1,5 +1,5 @@
 #include "missions/MissionsComponents.h"
 
-void RegisterMissionsComponents(platform::ComponentRegistry& registry) {
-    (void)registry;
-}
+#include "missions/ScopeOverlay.h"
+
+void RegisterMissionsComponents(platform::ComponentRegistry& registry) { ScopeOverlay::Register(registry); }
