@@ -174,6 +174,24 @@ TEST_F(SniperScriptTest, TheLastRoundEndsTheMissionASecondLater) {
     EXPECT_EQ(rifle->currentBulletsInRound, 3) << "no shots once the mission is over";
 }
 
+TEST_F(SniperScriptTest, AnAutomaticRifleFiresWhileHeldOnceEachRecoilHasPassed) {
+    rifle->ContinuesShoot();
+    EXPECT_EQ(rifle->currentBulletsInRound, 10) << "a rifle that is not automatic fires only by Shoot";
+
+    rifle->isContinues = true;
+    int held = 0;
+    for (; held < 40 && rifle->currentBulletsInRound > 0; ++held) {
+        rifle->ContinuesShoot();
+        Step();
+    }
+    EXPECT_EQ(rifle->currentBulletsInRound, 0);
+    EXPECT_EQ(Mission().BulletsFired(), 10);
+    EXPECT_GT(held, 10) << "the recoil holds back the next shot";
+    Settle();
+    EXPECT_EQ(rifle->currentBulletsInRound, 10) << "an empty magazine reloads after the recoil";
+    EXPECT_EQ(rifle->avaliableBullets, 10);
+}
+
 // The input camera shows 16 units over 720 pixels: a drag of 45 pixels moves the aim one unit. Its view
 // (x from -14.2 to 14.2, y from -8 to 8) gives the bounds x -11.2 .. 11.2 and y -7 .. 4.
 class SniperAimTest : public SniperScriptTest {
