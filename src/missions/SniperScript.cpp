@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
-#include <random>
 
 using platform::Ref;
 using platform::SceneObject;
@@ -33,11 +32,6 @@ glm::vec2 LocalXY(const SceneObject& object) { return glm::vec2(object.Transform
 void SetLocalXY(SceneObject& object, glm::vec2 xy) {
     const glm::vec3 local = object.Transform().LocalPosition();
     object.Transform().SetLocalPosition({xy, local.z});
-}
-
-float RandomOffset() {
-    static std::minstd_rand generator(19);
-    return std::uniform_real_distribution<float>(-0.05f, 0.05f)(generator);
 }
 
 } // namespace
@@ -206,7 +200,7 @@ platform::Routine SniperScript::ShootedVibrate(bool isIdle) {
         const float upperBound = aim ? aim->minAndMaxY.y : 0.f;
         // Up to the recoil's height, shaking a little sideways; the aim rises with it inside its bounds.
         while (gunTrans && goal.y - LocalXY(rifle).y > 0.1f) {
-            const float r = RandomOffset();
+            const float r = std::uniform_real_distribution<float>(-0.05f, 0.05f)(_shake);
             SetLocalXY(rifle, StepTowards(LocalXY(rifle), {goal.x + r, goal.y}, step));
             if (parent && aim && LocalXY(*parent).y < upperBound)
                 SetLocalXY(*parent, StepTowards(LocalXY(*parent), {parentGoal.x + r, parentGoal.y}, step));

@@ -8,6 +8,7 @@
 #include "platform/Physics3D.h"
 
 #include <glm/glm.hpp>
+#include <random>
 
 namespace platform {
 class AudioSource;
@@ -130,6 +131,7 @@ private:
     double _nextFire = 0;
     bool _ending = false;
     platform::Ref<platform::SceneObject> _reloadButton;
+    std::minstd_rand _shake{19}; // the recoil's sideways shake
 
     static inline ClassWide<platform::Ref<SniperScript>> _instance;
 };
