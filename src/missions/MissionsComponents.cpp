@@ -1,5 +1,11 @@
 #include "missions/MissionsComponents.h"
 
+#include "missions/ScopeOverlay.h"
+#include "missions/SniperScript.h"
+#include "missions/ToughScriptForSnipper.h"
+
 void RegisterMissionsComponents(platform::ComponentRegistry& registry) {
-    (void)registry;
+    ScopeOverlay::Register(registry);
+    SniperScript::Register(registry);
+    ToughScriptForSnipper::Register(registry);
 }

@@ -2,10 +2,9 @@
 
 #include "platform/Canvas.h"
 
-#include <glm/glm.hpp>
-
 #include <cstddef>
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <vector>
 
 namespace platform {
@@ -21,7 +20,8 @@ struct LocalVertex {
 
 // Takes triangles in each object's local plane, projects them through the camera onto the game's screen
 // inside the canvas, and hands them to the canvas in as few calls as the changes of texture and blending
-// allow. Triangles with a corner behind a perspective camera are left out.
+// allow. Through a perspective camera, triangles are cut at the near plane: a ground that runs from under
+// the camera to the horizon keeps the part in front of it.
 class Painter {
 public:
     // `worldToClip`: the camera's projection times its view. `viewport`: where the game's screen lies on
@@ -53,11 +53,20 @@ public:
     std::size_t BatchCount() const { return _batches; }
 
 private:
+    struct ClipVertex {
+        glm::vec4 clip;
+        glm::vec4 color;
+        glm::vec2 uv;
+    };
+    void Emit(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+    CanvasVertex ToCanvas(const ClipVertex& vertex) const;
+
     Canvas& _canvas;
     glm::mat4 _worldToClip;
     glm::mat4 _localToClip;
     glm::vec2 _viewportOrigin;
     glm::vec2 _viewportSize;
+    bool _perspective;
     const Texture* _texture = nullptr;
     BlendMode _blend = BlendMode::Alpha;
     std::vector<CanvasVertex> _batch;

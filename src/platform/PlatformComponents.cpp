@@ -9,6 +9,7 @@
 #include "platform/ParticleEffect.h"
 #include "platform/ParticleRenderer.h"
 #include "platform/Physics2D.h"
+#include "platform/PlaneRenderer.h"
 #include "platform/Rigidbody.h"
 #include "platform/Rigidbody2D.h"
 #include "platform/ShapeRenderer.h"
@@ -30,6 +31,7 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
     Rigidbody::Register(registry);
     ShapeRenderer::Register(registry);
     SpriteRenderer::Register(registry);
+    PlaneRenderer::Register(registry);
     TextRenderer::Register(registry);
     ParticleRenderer::Register(registry);
     RegisterUiComponents(registry);

@@ -4,6 +4,7 @@
 #include "support/EngineFixture.h"
 #include "support/TouchPhaseName.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -140,6 +141,43 @@ TEST_F(SdlInputTest, EscapeIsTheBackKeyAndSShakesTheDevice) {
     for (int frame = 0; frame < SdlInput::ShakeFrames; ++frame)
         EXPECT_GE(jolts[static_cast<std::size_t>(frame)], 1.f) << frame;
     EXPECT_EQ(jolts.back(), 0.f) << "at rest again";
+}
+
+TEST_F(SdlInputTest, ArrowKeysTiltTheDeviceWhileHeld) {
+    auto keyUp = [](SDL_Keycode key) {
+        SDL_Event event = Key(key);
+        event.type = SDL_KEYUP;
+        return event;
+    };
+    const float lean = SdlInput::TiltStrength;
+    const float level = -std::sqrt(1 - lean * lean);
+    const float corner = -std::sqrt(1 - 2 * lean * lean);
+    struct Case {
+        std::vector<SDL_Event> events;
+        glm::vec3 reading;
+    };
+    const std::vector<Case> cases = {
+        {{Key(SDLK_RIGHT)}, {lean, 0, level}},
+        {{Key(SDLK_UP)}, {lean, lean, corner}},
+        {{Key(SDLK_LEFT)}, {0, lean, level}}, // left and right together cancel
+        {{keyUp(SDLK_RIGHT), keyUp(SDLK_UP)}, {-lean, 0, level}},
+        {{Key(SDLK_DOWN)}, {-lean, -lean, corner}},
+        {{keyUp(SDLK_LEFT), keyUp(SDLK_DOWN)}, {0, 0, -1}},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        Frame(cases[i].events);
+        const glm::vec3 reading = engine->Input().Acceleration();
+        EXPECT_LT(glm::distance(reading, cases[i].reading), 1e-5f) << i;
+        EXPECT_NEAR(glm::length(reading), 1.f, 1e-5f) << "gravity keeps one g: " << i;
+    }
+
+    // Held while the window goes away: level again, since the key's release never comes.
+    Frame({Key(SDLK_UP)});
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    Frame({focus});
+    EXPECT_EQ(engine->Input().Acceleration(), glm::vec3(0, 0, -1));
 }
 
 TEST_F(SdlInputTest, LosingFocusLiftsEveryFinger) {

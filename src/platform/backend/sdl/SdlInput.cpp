@@ -3,11 +3,11 @@
 #include "platform/Input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
 namespace {
-const glm::vec3 Resting{0.f, 0.f, -1.f};
 // The pinch fingers never come closer than this (a zoom measures against their first distance).
 constexpr float MinimumHalfSpread = 20.f;
 } // namespace
@@ -37,6 +37,8 @@ void SdlInput::ReleaseAll() {
     _leftDown = _pinching = _wheelDown = false;
     _wheelPending = 0;
     _touches.clear();
+    // Key releases do not arrive while the window is away: the device levels out.
+    for (bool& key : _tiltKeys) key = false;
 }
 
 bool SdlInput::Handle(const SDL_Event& event) {
@@ -115,8 +117,10 @@ bool SdlInput::Handle(const SDL_Event& event) {
         }
         return true;
     }
+    case SDL_KEYUP: return HoldTiltKey(event.key.keysym.sym, false);
     case SDL_KEYDOWN:
         if (event.key.repeat) return false;
+        if (HoldTiltKey(event.key.keysym.sym, true)) return true;
         if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) {
             _input.PressBack();
             return true;
@@ -163,16 +167,39 @@ void SdlInput::BeginFrame() {
         _input.ReleaseFinger(WheelFingers[1]);
     }
 
+    const glm::vec3 tilt = Tilt();
     if (_shakeLeft > 0) {
         // To and fro along the device's x axis, a new direction every frame.
         const float sign = _shakeLeft % 2 == 0 ? 1.f : -1.f;
-        _input.SetAcceleration(Resting + glm::vec3(sign * ShakeStrength, 0.f, 0.f));
+        _input.SetAcceleration(tilt + glm::vec3(sign * ShakeStrength, 0.f, 0.f));
         --_shakeLeft;
         _shaking = true;
-    } else if (_shaking) {
-        _input.SetAcceleration(Resting);
+    } else if (_shaking || tilt != _lastTilt) {
+        _input.SetAcceleration(tilt);
         _shaking = false;
     }
+    _lastTilt = tilt;
+}
+
+bool SdlInput::HoldTiltKey(SDL_Keycode key, bool held) {
+    int index = -1;
+    switch (key) {
+    case SDLK_LEFT: index = 0; break;
+    case SDLK_RIGHT: index = 1; break;
+    case SDLK_DOWN: index = 2; break;
+    case SDLK_UP: index = 3; break;
+    default: return false;
+    }
+    _tiltKeys[index] = held;
+    return true;
+}
+
+glm::vec3 SdlInput::Tilt() const {
+    const float x = static_cast<float>(_tiltKeys[1]) - static_cast<float>(_tiltKeys[0]);
+    const float y = static_cast<float>(_tiltKeys[3]) - static_cast<float>(_tiltKeys[2]);
+    // Gravity keeps its one g: what leans into x and y leaves z.
+    const glm::vec2 lean = glm::vec2(x, y) * TiltStrength;
+    return {lean, -std::sqrt(1.f - glm::dot(lean, lean))};
 }
 
 } // namespace platform

@@ -3,9 +3,7 @@
 #include "platform/Letterbox.h"
 
 #include <SDL.h>
-
 #include <glm/glm.hpp>
-
 #include <map>
 
 namespace platform {
@@ -20,19 +18,22 @@ class Input;
 //                       lifted when the wheel has rested for a few frames;
 //   Escape              the back key;
 //   S                   a shake of the device (a few frames of hard acceleration to and fro);
+//   arrow keys held     the device tilted that way (the accelerometer leans by TiltStrength on x or y;
+//                       opposite keys cancel), level again when let go;
 //   touch screen        every finger as itself.
 // SDL's mouse events made up from touches are ignored, so a touch never counts twice.
 class SdlInput {
 public:
     static constexpr int MouseFinger = 0;
-    static constexpr int PinchFinger = 1;       // the right button's second finger (the first is MouseFinger)
+    static constexpr int PinchFinger = 1; // the right button's second finger (the first is MouseFinger)
     static constexpr int WheelFingers[2] = {2, 3};
-    static constexpr int FirstTouchFinger = 10; // touch-screen fingers count on from here
+    static constexpr int FirstTouchFinger = 10;     // touch-screen fingers count on from here
     static constexpr float PinchHalfSpread = 120.f; // game pixels from each pinch finger to the centre
     static constexpr float WheelStep = 16.f;        // game pixels wider per notch
     static constexpr int WheelRestFrames = 8;
     static constexpr int ShakeFrames = 6;
-    static constexpr float ShakeStrength = 3.f;     // g
+    static constexpr float ShakeStrength = 3.f;  // g
+    static constexpr float TiltStrength = 0.35f; // g along the device's x or y while an arrow is held
 
     SdlInput(Input& input, glm::vec2 gameSize, glm::vec2 windowSize);
 
@@ -50,6 +51,9 @@ private:
     glm::vec2 ToGame(float x, float y) const { return _box.WindowToGame({x, y}); }
     void PlacePinch(glm::vec2 mouse);
     void ReleaseAll();
+    // Marks an arrow key held or let go; false for other keys.
+    bool HoldTiltKey(SDL_Keycode key, bool held);
+    glm::vec3 Tilt() const;
 
     Input& _input;
     glm::vec2 _gameSize;
@@ -67,6 +71,10 @@ private:
 
     int _shakeLeft = 0;
     bool _shaking = false;
+
+    // Arrow keys held: left, right, down, up.
+    bool _tiltKeys[4] = {false, false, false, false};
+    glm::vec3 _lastTilt{0.f, 0.f, -1.f};
 
     std::map<SDL_FingerID, int> _touches;
     int _nextTouchFinger = FirstTouchFinger;
