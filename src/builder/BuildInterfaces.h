@@ -78,7 +78,7 @@ public:
 class IUnLockableBuildItem : public virtual IBuildItem {};
 
 // A slot that offers a list of alternatives: one is shown (the preview), one is committed (equipped).
-class IItemablePartBuild : public IPartBuild {
+class IItemablePartBuild : public virtual IPartBuild {
 public:
     virtual platform::Event<IBuildItem*>& OnItemUpdated() = 0;
     virtual platform::Event<IBuildItem*>& PartCommitted() = 0;

@@ -11,7 +11,7 @@ class FieldReader;
 }
 
 // Base of every part builder on a gun. The gun's builder hands it the gun as its Extra before it is used.
-class PartBuild : public platform::Component, public IPartBuild {
+class PartBuild : public platform::Component, public virtual IPartBuild {
 public:
     std::string buildName;
 
