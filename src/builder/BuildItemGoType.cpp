@@ -44,13 +44,15 @@ void BuildItemGoType::WriteState(nlohmann::json& state) const {
 }
 
 void BuildItemGoType::Register(platform::ComponentRegistry& registry) {
-    registry.Register<BuildItemGoType>("BuildItemGoType", [](BuildItemGoType& item, platform::FieldReader& fields) {
+    registry.Register<BuildItemGoType>("BuildItemGoType", [](BuildItemGoType& item,
+                                                             platform::FieldReader& fields) {
         fields.Read("_name", item._name);
         fields.Read("_icon", item._icon);
         if (!item._icon.empty() && !platform::Engine::Current().Graphics().GetTexture(item._icon))
             fields.Fail("_icon", "no texture \"" + item._icon + "\"");
         fields.Read("_id", item._id);
-        fields.ReadRecord("_lockDetails", [&](platform::FieldReader& terms) { ReadLockDetails(terms, item._lockDetails); });
+        fields.ReadRecord("_lockDetails",
+                          [&](platform::FieldReader& terms) { ReadLockDetails(terms, item._lockDetails); });
         fields.Read("_extras", item.extras._extras);
         fields.RequireEveryEntry("_extras");
     });

@@ -6,7 +6,9 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/FieldReader.h"
 
-bool GoTypePartBuilder::BuildItemGOTypeDecorator::Locked() const { return GlobalHandler::IsItemLocked(*_item); }
+bool GoTypePartBuilder::BuildItemGOTypeDecorator::Locked() const {
+    return GlobalHandler::IsItemLocked(*_item);
+}
 
 void GoTypePartBuilder::BuildItemGOTypeDecorator::SetLocked(bool locked) {
     if (locked == _item->LockDetails().preLocked) GlobalHandler::SetItemLocked(*_item, locked);
@@ -25,7 +27,8 @@ void GoTypePartBuilder::Init() {
 
 std::vector<std::shared_ptr<IUnLockableBuildItem>> GoTypePartBuilder::GetInitialBuildItems() {
     std::vector<std::shared_ptr<IUnLockableBuildItem>> items;
-    for (const auto& item : _buildItemGoTypes) items.push_back(std::make_shared<BuildItemGOTypeDecorator>(*item));
+    for (const auto& item : _buildItemGoTypes)
+        items.push_back(std::make_shared<BuildItemGOTypeDecorator>(*item));
     return items;
 }
 
@@ -52,9 +55,10 @@ void GoTypePartBuilder::OnRemovedSelection(IBuildItem* item) {
 }
 
 void GoTypePartBuilder::Register(platform::ComponentRegistry& registry) {
-    registry.Register<GoTypePartBuilder>("GoTypePartBuilder", [](GoTypePartBuilder& builder, platform::FieldReader& fields) {
-        builder.LoadPartBuildFields(fields);
-        fields.Read("_buildItemGoTypes", builder._buildItemGoTypes);
-        fields.RequireEveryEntry("_buildItemGoTypes");
-    });
+    registry.Register<GoTypePartBuilder>("GoTypePartBuilder",
+                                         [](GoTypePartBuilder& builder, platform::FieldReader& fields) {
+                                             builder.LoadPartBuildFields(fields);
+                                             fields.Read("_buildItemGoTypes", builder._buildItemGoTypes);
+                                             fields.RequireEveryEntry("_buildItemGoTypes");
+                                         });
 }

@@ -26,7 +26,8 @@ bool IntractableBuildPartGroup::IsInInteraction() const {
 }
 
 void IntractableBuildPartGroup::SetIsInInteraction(bool) {
-    throw platform::Error("The method or operation is not implemented: a part group's interaction is its member's");
+    throw platform::Error(
+        "The method or operation is not implemented: a part group's interaction is its member's");
 }
 
 bool IntractableBuildPartGroup::IsInTransition() const {
@@ -35,7 +36,8 @@ bool IntractableBuildPartGroup::IsInTransition() const {
 }
 
 void IntractableBuildPartGroup::SetIsInTransition(bool) {
-    throw platform::Error("The method or operation is not implemented: a part group's transition is its member's");
+    throw platform::Error(
+        "The method or operation is not implemented: a part group's transition is its member's");
 }
 
 void IntractableBuildPartGroup::SetEnableInteraction(bool enable) {
@@ -46,7 +48,8 @@ void IntractableBuildPartGroup::SetEnableInteraction(bool enable) {
 void IntractableBuildPartGroup::CheckActive(const IIntractable* member, const char* what) const {
     const IntractableGunPart* active = ActivePart();
     if (!active || static_cast<const IIntractable*>(active) != member)
-        throw platform::Error(std::string("Operation is not valid: ") + what + " from a part that is not the group's active one");
+        throw platform::Error(std::string("Operation is not valid: ") + what +
+                              " from a part that is not the group's active one");
 }
 
 void IntractableBuildPartGroup::Start() {
@@ -62,10 +65,11 @@ void IntractableBuildPartGroup::Start() {
             CheckActive(from, "an interaction end");
             _interactionEnd.Raise(this);
         });
-        _memberEvents.emplace_back(member->TransitionStateChanged(), [this](IIntractableGunPart* from, bool moving) {
-            CheckActive(from, "a transition change");
-            _transitionStateChanged.Raise(this, moving);
-        });
+        _memberEvents.emplace_back(member->TransitionStateChanged(),
+                                   [this](IIntractableGunPart* from, bool moving) {
+                                       CheckActive(from, "a transition change");
+                                       _transitionStateChanged.Raise(this, moving);
+                                   });
     }
 }
 

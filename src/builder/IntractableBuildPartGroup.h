@@ -12,7 +12,8 @@ class ComponentRegistry;
 
 // Stands for a group of interchangeable interactive parts (the bolt handles of two stocks, say): the gun
 // sees one part, the member whose object is active, and hears only that member's events. Content:
-//   {"type": "IntractableBuildPartGroup", "gunParts": ["@Body/Stock/Wood/Lever", "@Body/Stock/Folding/Lever"]}
+//   {"type": "IntractableBuildPartGroup", "gunParts": ["@Body/Stock/Wood/Lever",
+//   "@Body/Stock/Folding/Lever"]}
 class IntractableBuildPartGroup : public IntractableGunPart {
 public:
     std::vector<platform::Ref<IntractableGunPart>> gunParts;
@@ -28,7 +29,9 @@ public:
     bool EnableInteraction() const override { return _enableInteraction; }
     // Kept, and passed to the active member.
     void SetEnableInteraction(bool enable) override;
-    platform::Event<IIntractableGunPart*, bool>& TransitionStateChanged() override { return _transitionStateChanged; }
+    platform::Event<IIntractableGunPart*, bool>& TransitionStateChanged() override {
+        return _transitionStateChanged;
+    }
     bool IsInTransition() const override;
     [[noreturn]] void SetIsInTransition(bool inTransition) override;
 

@@ -32,7 +32,8 @@ IBuildItem* ItemablePartBuilder::ItemAt(const std::optional<int>& index) const {
 IBuildItem* ItemablePartBuilder::SelectedItem() const { return ItemAt(_selected); }
 
 bool ItemablePartBuilder::SelectItem(const std::string& itemId) {
-    return SelectItem(itemId, [this](IBuildItem* previous, IBuildItem* current) { OnItemSelected(previous, current); });
+    return SelectItem(
+        itemId, [this](IBuildItem* previous, IBuildItem* current) { OnItemSelected(previous, current); });
 }
 
 bool ItemablePartBuilder::SelectItem(const std::string& itemId, const SelectionHook& onCompleted) {
@@ -117,7 +118,8 @@ void ItemablePartBuilder::UnlockItem(const std::string& itemId, std::function<vo
     IBuildItem* item = GetItem(itemId);
     if (!item || !item->Locked()) return;
     auto* unlockable = dynamic_cast<IUnLockableBuildItem*>(item);
-    if (!unlockable) throw platform::Error("Specified cast is not valid: '" + itemId + "' cannot be unlocked");
+    if (!unlockable)
+        throw platform::Error("Specified cast is not valid: '" + itemId + "' cannot be unlocked");
     // The builder may be gone by the time a video ends: the completion checks.
     platform::Ref<platform::Component> self(this);
     PartPurchase::Make()->BuyTheItemWithCoins(
@@ -138,7 +140,9 @@ void ItemablePartBuilder::WriteState(nlohmann::json& state) const {
     Component::WriteState(state);
     state["buildName"] = buildName;
     state["Initialized"] = _initialized;
-    auto index = [](const std::optional<int>& value) { return value ? nlohmann::json(*value) : nlohmann::json(); };
+    auto index = [](const std::optional<int>& value) {
+        return value ? nlohmann::json(*value) : nlohmann::json();
+    };
     state["Selected"] = index(_selected);
     state["CurrentlyActive"] = index(_currentlyActive);
     state["saveSelected"] = index(_saveSelected);

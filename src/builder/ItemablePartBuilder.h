@@ -19,7 +19,10 @@
 //                                                          SelectItem(committed)--> None
 //
 // Subclasses say what the alternatives are and what showing or hiding one does to the gun.
-class ItemablePartBuilder : public PartBuild, public IExtraPart, public IItemablePartBuild, public IInitializable<> {
+class ItemablePartBuilder : public PartBuild,
+                            public IExtraPart,
+                            public IItemablePartBuild,
+                            public IInitializable<> {
 public:
     enum class State { None = 0, WaitingForCommit = 1 };
     using SelectionHook = std::function<void(IBuildItem* previous, IBuildItem* current)>;
@@ -34,7 +37,9 @@ public:
     std::optional<int> Selected() const override { return _selected; }
     std::optional<int> CurrentlyActive() const override { return _currentlyActive; }
     std::optional<int> SaveSelected() const { return _saveSelected; }
-    State CurrentState() const { return _selected != _currentlyActive ? State::WaitingForCommit : State::None; }
+    State CurrentState() const {
+        return _selected != _currentlyActive ? State::WaitingForCommit : State::None;
+    }
     IBuildItem* SelectedItem() const;
 
     // Shows the item with that Id (true), or finds none (false) and changes nothing.

@@ -90,7 +90,8 @@ void MaterialTypePartBuilder::Register(platform::ComponentRegistry& registry) {
         "MaterialTypePartBuilder", [](MaterialTypePartBuilder& builder, platform::FieldReader& fields) {
             builder.LoadPartBuildFields(fields);
             fields.Require("meshRenderer", builder.meshRenderer);
-            fields.ReadRecords("_buildItemMaterialTypes", builder._buildItemMaterialTypes,
-                               [](platform::FieldReader& entry, BuildItemMaterialType& item) { item.ReadFields(entry); });
+            fields.ReadRecords(
+                "_buildItemMaterialTypes", builder._buildItemMaterialTypes,
+                [](platform::FieldReader& entry, BuildItemMaterialType& item) { item.ReadFields(entry); });
         });
 }

@@ -26,7 +26,9 @@ public:
     // The builder's view of one alternative, with its own shown flag and the player's unlocks.
     class BuildItemMaterialTypeDecorator : public IBuildItemMaterialType, public IUnLockableBuildItem {
     public:
-        BuildItemMaterialTypeDecorator(const BuildItemMaterialType& item, bool active) : _item(item), _active(active) {}
+        BuildItemMaterialTypeDecorator(const BuildItemMaterialType& item, bool active)
+            : _item(item),
+              _active(active) {}
 
         std::string Id() const override { return _item.Id(); }
         std::string Name() const override { return _item.Name(); }
