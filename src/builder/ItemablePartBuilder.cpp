@@ -115,15 +115,17 @@ IBuildItem* ItemablePartBuilder::GetItem(int index) const {
 }
 
 void ItemablePartBuilder::UnlockItem(const std::string& itemId, std::function<void(bool)> onFinished) {
-    IBuildItem* item = GetItem(itemId);
-    if (!item || !item->Locked()) return;
-    auto* unlockable = dynamic_cast<IUnLockableBuildItem*>(item);
-    if (!unlockable)
-        throw platform::Error("Specified cast is not valid: '" + itemId + "' cannot be unlocked");
+    std::shared_ptr<IUnLockableBuildItem> unlockable;
+    for (const auto& item : buildItemList)
+        if (item->Id() == itemId) {
+            unlockable = item;
+            break;
+        }
+    if (!unlockable || !unlockable->Locked()) return;
     // The builder may be gone by the time a video ends: the completion checks.
     platform::Ref<platform::Component> self(this);
     PartPurchase::Make()->BuyTheItemWithCoins(
-        *unlockable,
+        std::shared_ptr<IItem>(unlockable, unlockable.get()),
         [self, itemId, onFinished = std::move(onFinished)](bool unlocked) {
             auto* builder = dynamic_cast<ItemablePartBuilder*>(self.Get());
             if (!unlocked || !builder) return;

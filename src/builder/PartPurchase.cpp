@@ -1,19 +1,19 @@
 #include "builder/PartPurchase.h"
 
+#include "builder/ItemPurchaseHandler.h"
 #include "core/ClassWide.h"
-#include "persistence/GlobalHandler.h"
 
 namespace {
 
 ClassWide<PartPurchase::Factory> factory;
 
-// Pays the price when the balance covers it.
-class CoinPurchase : public IPartPurchase {
+// The game's own flow: a video offer, coins, or the not-enough-coins pop-up.
+class GamePurchase : public IPartPurchase {
 public:
-    void BuyTheItemWithCoins(const IItem& item, std::function<void(bool)> completed, bool, bool) override {
-        if (!GlobalHandler::IsAbleToUnLockItemWithCoins(item)) return;
-        const bool unlocked = GlobalHandler::UnlockTheItemWithCoins(item);
-        if (completed) completed(unlocked);
+    void BuyTheItemWithCoins(std::shared_ptr<IItem> item, std::function<void(bool)> completed, bool showPopUp,
+                             bool allowVideoToUnLock) override {
+        ItemPurchaseHandler().BuyTheItemWithCoins(std::move(item), std::move(completed), showPopUp,
+                                                  allowVideoToUnLock);
     }
 };
 
@@ -21,7 +21,7 @@ public:
 
 std::unique_ptr<IPartPurchase> PartPurchase::Make() {
     if (const Factory& made = factory.Get()) return made();
-    return std::make_unique<CoinPurchase>();
+    return std::make_unique<GamePurchase>();
 }
 
 void PartPurchase::SetFactory(Factory replacement) { factory.Get() = std::move(replacement); }

@@ -6,12 +6,13 @@
 #include <memory>
 
 // How a part builder buys one of its locked items: `completed(true)` once the item is unlocked; a declined
-// or failed purchase may never call it. The game's purchase flow stands behind it; tests may put their own.
+// or failed purchase may never call it. The game's purchase flow (ItemPurchaseHandler) stands behind it;
+// tests may put their own.
 class IPartPurchase {
 public:
     virtual ~IPartPurchase() = default;
-    virtual void BuyTheItemWithCoins(const IItem& item, std::function<void(bool)> completed, bool showPopUp,
-                                     bool allowVideoToUnLock) = 0;
+    virtual void BuyTheItemWithCoins(std::shared_ptr<IItem> item, std::function<void(bool)> completed,
+                                     bool showPopUp, bool allowVideoToUnLock) = 0;
 };
 
 namespace PartPurchase {

@@ -1,4 +1,5 @@
 #include "BuilderFixture.h"
+#include "PurchaseTestScene.h"
 #include "builder/BuildItemGoType.h"
 #include "builder/GoTypePartBuilder.h"
 #include "builder/MaterialBuilder.h"
@@ -169,41 +170,43 @@ TEST(UndoCommandTest, FinishesAtOnceOrWhenItsActionCallsBack) {
     EXPECT_EQ(finished, 2);
 }
 
+void AkSlots(nlohmann::json& gun) {
+    using namespace builder_test;
+    nlohmann::json body = Node(gun, "Body");
+    nlohmann::json& parts = Node(gun, "Body")["children"];
+    nlohmann::json folding = Node(gun, "Body/Stock");
+    folding["name"] = "FoldingStock";
+    folding["active"] = false;
+    nlohmann::json skeleton = folding;
+    skeleton["name"] = "SkeletonStock";
+    parts.push_back(folding);
+    parts.push_back(skeleton);
+    AddComponent(gun, "Body/Stock", {{"type", "BuildItemGoType"}, {"_name", "Wood stock"}});
+    AddComponent(gun, "Body/FoldingStock",
+                 {{"type", "BuildItemGoType"},
+                  {"_name", "Folding stock"},
+                  {"_lockDetails", {{"preLocked", true}, {"coins", 600}}}});
+    AddComponent(gun, "Body/SkeletonStock", {{"type", "BuildItemGoType"}, {"_name", "Skeleton stock"}});
+    AddComponent(gun, "Body/Stock", {{"type", "MaterialBuilder"}, {"buildName", "Stock paint"}});
+    AddComponent(gun, "",
+                 {{"type", "GoTypePartBuilder"},
+                  {"buildName", "Stock"},
+                  {"_buildItemGoTypes", {"@Body/Stock", "@Body/FoldingStock", "@Body/SkeletonStock"}}});
+    AddComponent(gun, "",
+                 {{"type", "MaterialTypePartBuilder"},
+                  {"buildName", "Stock finish"},
+                  {"meshRenderer", "@Body/Stock"},
+                  {"_buildItemMaterialTypes",
+                   {{{"_name", "Walnut"}, {"_material", "Walnut"}},
+                    {{"_material", "CamoWoodland"}, {"_extras", {"@Body/Stock:MaterialBuilder"}}},
+                    {{"_material", "CamoTiger"}, {"lockDetails", {{"preLocked", true}, {"coins", 300}}}}}}});
+}
+
 // The AK with two more stocks beside its own and a finish slot for its own stock: walnut, woodland
 // camouflage with a paint builder, tiger camouflage (locked behind coins).
 class GunSlotTest : public BuilderTest {
 protected:
-    static void Slots(nlohmann::json& gun) {
-        nlohmann::json body = Node(gun, "Body");
-        nlohmann::json& parts = Node(gun, "Body")["children"];
-        nlohmann::json folding = Node(gun, "Body/Stock");
-        folding["name"] = "FoldingStock";
-        folding["active"] = false;
-        nlohmann::json skeleton = folding;
-        skeleton["name"] = "SkeletonStock";
-        parts.push_back(folding);
-        parts.push_back(skeleton);
-        AddComponent(gun, "Body/Stock", {{"type", "BuildItemGoType"}, {"_name", "Wood stock"}});
-        AddComponent(gun, "Body/FoldingStock",
-                     {{"type", "BuildItemGoType"},
-                      {"_name", "Folding stock"},
-                      {"_lockDetails", {{"preLocked", true}, {"coins", 600}}}});
-        AddComponent(gun, "Body/SkeletonStock", {{"type", "BuildItemGoType"}, {"_name", "Skeleton stock"}});
-        AddComponent(gun, "Body/Stock", {{"type", "MaterialBuilder"}, {"buildName", "Stock paint"}});
-        AddComponent(gun, "",
-                     {{"type", "GoTypePartBuilder"},
-                      {"buildName", "Stock"},
-                      {"_buildItemGoTypes", {"@Body/Stock", "@Body/FoldingStock", "@Body/SkeletonStock"}}});
-        AddComponent(
-            gun, "",
-            {{"type", "MaterialTypePartBuilder"},
-             {"buildName", "Stock finish"},
-             {"meshRenderer", "@Body/Stock"},
-             {"_buildItemMaterialTypes",
-              {{{"_name", "Walnut"}, {"_material", "Walnut"}},
-               {{"_material", "CamoWoodland"}, {"_extras", {"@Body/Stock:MaterialBuilder"}}},
-               {{"_material", "CamoTiger"}, {"lockDetails", {{"preLocked", true}, {"coins", 300}}}}}}});
-    }
+    static void Slots(nlohmann::json& gun) { AkSlots(gun); }
 
     // What the gun's builder does at Init: the gun goes to every builder, the paint builder first.
     void InitBuilders(platform::SceneObject& gun) {
@@ -306,8 +309,8 @@ TEST_F(GunSlotTest, ALockedPartIsBoughtWithCoinsAndStaysBought) {
     // A purchase the player declines or whose video fails never reports an unlock.
     PartPurchase::SetFactory([] {
         struct Declined : IPartPurchase {
-            void BuyTheItemWithCoins(const IItem&, std::function<void(bool)> completed, bool showPopUp,
-                                     bool allowVideo) override {
+            void BuyTheItemWithCoins(std::shared_ptr<IItem>, std::function<void(bool)> completed,
+                                     bool showPopUp, bool allowVideo) override {
                 EXPECT_FALSE(showPopUp);
                 EXPECT_TRUE(allowVideo);
                 completed(false);
@@ -348,6 +351,34 @@ TEST_F(GunSlotTest, TheCommittedPartsAndTheirPaintComeBackAfterARestart) {
     EXPECT_EQ(finish->Selected(), 1);
     EXPECT_EQ(MaterialOf(again, "Body/Stock").GetColor("_CamoGreenTint"), green);
     EXPECT_EQ(MaterialOf(again, "Body/Stock").GetTexture("_DetailTex1")->Name(), "CamoTiger");
+}
+
+// The stock slot of the AK in the game with its ads and shared pop-up: a part locked behind a video.
+class PartPurchaseTest : public PurchaseTest {};
+
+TEST_F(PartPurchaseTest, APartLockedBehindAVideoIsUnlockedByWatchingIt) {
+    StartShop();
+    if (!ResourceManager::Instance()) engine->Instantiate("managers/ResourceManager.json");
+    ResourceManager::SetCoins(5000);
+    platform::SceneObject& gun = builder_test::MakeAk(*engine, [](nlohmann::json& json) {
+        AkSlots(json);
+        builder_test::Node(json, "Body/SkeletonStock")["components"].back()["_lockDetails"] = {
+            {"preLocked", true}, {"hasVideoUnLock", true}, {"unLockVideoCount", 2}};
+    });
+    auto& stock = Need(gun.GetComponent<GoTypePartBuilder>());
+    stock.SetExtra(gun.GetComponent<Gun>());
+    stock.Init();
+    IBuildItem* skeleton = stock.GetItem("ak47Body/SkeletonStock");
+    ASSERT_TRUE(skeleton->Locked());
+    std::vector<bool> results;
+    stock.UnlockItem(skeleton->Id(), [&](bool unlocked) { results.push_back(unlocked); });
+    EXPECT_EQ(popUp->MViewModel().Title, "Locked") << "offered for a video though the coins would pay";
+    Answer("Yes");
+    WatchToTheEnd();
+    EXPECT_EQ(results, std::vector<bool>{true});
+    EXPECT_FALSE(skeleton->Locked()) << "one video is enough from the offer";
+    EXPECT_EQ(ResourceManager::Coins(), 5000);
+    EXPECT_EQ(BuySounds(), 1u);
 }
 
 } // namespace
