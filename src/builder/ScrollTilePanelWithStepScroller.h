@@ -69,8 +69,11 @@ protected:
 
     void OnEnable() override {
         ShowHidable::OnEnable();
-        _scrollerSelection = platform::Subscription(
-            StepScroller().OnSelectionChanged, [this](int index) { OnStepScrollerSelectionChanged(index); });
+        // A panel without its scroller says so when it is set up, not while it wakes.
+        if (!_stepScroller) _stepScroller = this->template GetComponent<::StepScroller>();
+        if (::StepScroller* scroller = _stepScroller.Get())
+            _scrollerSelection = platform::Subscription(
+                scroller->OnSelectionChanged, [this](int index) { OnStepScrollerSelectionChanged(index); });
     }
     void OnDisable() override {
         _scrollerSelection.Reset();
