@@ -170,28 +170,12 @@ TEST(UndoCommandTest, FinishesAtOnceOrWhenItsActionCallsBack) {
     EXPECT_EQ(finished, 2);
 }
 
+// The AK's own stock slot (wooden; folding, bought with coins; skeleton, bought with a video) and a finish
+// slot for its wooden stock: walnut, woodland camouflage with a paint builder, tiger camouflage (locked
+// behind coins).
 void AkSlots(nlohmann::json& gun) {
     using namespace builder_test;
-    nlohmann::json body = Node(gun, "Body");
-    nlohmann::json& parts = Node(gun, "Body")["children"];
-    nlohmann::json folding = Node(gun, "Body/Stock");
-    folding["name"] = "FoldingStock";
-    folding["active"] = false;
-    nlohmann::json skeleton = folding;
-    skeleton["name"] = "SkeletonStock";
-    parts.push_back(folding);
-    parts.push_back(skeleton);
-    AddComponent(gun, "Body/Stock", {{"type", "BuildItemGoType"}, {"_name", "Wood stock"}});
-    AddComponent(gun, "Body/FoldingStock",
-                 {{"type", "BuildItemGoType"},
-                  {"_name", "Folding stock"},
-                  {"_lockDetails", {{"preLocked", true}, {"coins", 600}}}});
-    AddComponent(gun, "Body/SkeletonStock", {{"type", "BuildItemGoType"}, {"_name", "Skeleton stock"}});
     AddComponent(gun, "Body/Stock", {{"type", "MaterialBuilder"}, {"buildName", "Stock paint"}});
-    AddComponent(gun, "",
-                 {{"type", "GoTypePartBuilder"},
-                  {"buildName", "Stock"},
-                  {"_buildItemGoTypes", {"@Body/Stock", "@Body/FoldingStock", "@Body/SkeletonStock"}}});
     AddComponent(gun, "",
                  {{"type", "MaterialTypePartBuilder"},
                   {"buildName", "Stock finish"},
@@ -202,8 +186,6 @@ void AkSlots(nlohmann::json& gun) {
                     {{"_material", "CamoTiger"}, {"lockDetails", {{"preLocked", true}, {"coins", 300}}}}}}});
 }
 
-// The AK with two more stocks beside its own and a finish slot for its own stock: walnut, woodland
-// camouflage with a paint builder, tiger camouflage (locked behind coins).
 class GunSlotTest : public BuilderTest {
 protected:
     static void Slots(nlohmann::json& gun) { AkSlots(gun); }
@@ -212,7 +194,9 @@ protected:
     void InitBuilders(platform::SceneObject& gun) {
         Gun* theGun = gun.GetComponent<Gun>();
         paint = &Need(Need(gun.Find("Body/Stock")).GetComponent<MaterialBuilder>());
-        stock = &Need(gun.GetComponent<GoTypePartBuilder>());
+        for (GoTypePartBuilder* slot : gun.GetComponents<GoTypePartBuilder>())
+            if (slot->Name() == "Stock") stock = slot;
+        ASSERT_NE(stock, nullptr);
         finish = &Need(gun.GetComponent<MaterialTypePartBuilder>());
         for (PartBuild* builder : std::initializer_list<PartBuild*>{paint, stock, finish})
             builder->SetExtra(theGun);
@@ -233,7 +217,7 @@ TEST_F(GunSlotTest, ObjectAlternativesAreKnownByTheGunAndTheirPlaceOnIt) {
     platform::SceneObject& gun = NewGun(Slots);
     InitBuilders(gun);
     EXPECT_EQ(stock->GetItem(1)->Id(), "ak47Body/FoldingStock");
-    EXPECT_EQ(stock->GetItem("ak47Body/Stock")->Name(), "Wood stock");
+    EXPECT_EQ(stock->GetItem("ak47Body/Stock")->Name(), "Wooden stock");
     EXPECT_EQ(stock->Selected(), 0);
     EXPECT_EQ(finish->Selected(), 0) << "the stock wears walnut";
     EXPECT_EQ(finish->GetItem(1)->Id(), "CamoWoodland");
@@ -291,7 +275,7 @@ TEST_F(GunSlotTest, ALockedPartIsBoughtWithCoinsAndStaysBought) {
     InitBuilders(gun);
     IBuildItem* folding = stock->GetItem(1);
     ASSERT_TRUE(folding->Locked());
-    EXPECT_FALSE(stock->GetItem(2)->Locked());
+    EXPECT_FALSE(stock->GetItem(0)->Locked());
     ASSERT_TRUE(ResourceManager::SetCoins(500));
     std::vector<bool> results;
     stock->UnlockItem(folding->Id(), [&](bool unlocked) { results.push_back(unlocked); });
