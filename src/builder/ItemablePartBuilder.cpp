@@ -41,7 +41,7 @@ bool ItemablePartBuilder::SelectItem(const std::string& itemId, const SelectionH
     if (shown && shown->Id() == itemId) return true;
     for (std::size_t i = 0; i < buildItemList.size(); ++i) {
         IBuildItem* found = buildItemList[i].get();
-        if (found->Id() != itemId) continue;
+        if (!found || found->Id() != itemId) continue;
         if (shown) shown->SetActive(false);
         found->SetActive(true);
         if (onCompleted) onCompleted(shown, found);

@@ -126,10 +126,12 @@ void StepScroller::SetPostion(int index, bool animate) {
         return;
     }
     platform::ScrollView* view = ScrollView();
+    platform::RectTransform* content = view ? view->Content() : nullptr;
+    if (!content) return;
     view->StopMovement();
     // Jumping there is no drag: nothing else may be picked up on the way.
     _isFixedMoving = true;
-    view->SetContentPosition({ContentTargetFor(index), view->Content()->AnchoredPosition().y});
+    view->SetContentPosition({ContentTargetFor(index), content->AnchoredPosition().y});
     _isFixedMoving = false;
     view->StopMovement();
     CommitTheSelected();
