@@ -1,7 +1,19 @@
 #include "builder/BuilderComponents.h"
 
+#include "builder/BuildItemGoType.h"
+#include "builder/GoTypePartBuilder.h"
+#include "builder/IntractableBuildPartGroup.h"
+#include "builder/MaterialBuilder.h"
+#include "builder/MaterialTypePartBuilder.h"
 #include "builder/NotEnoughToBuyPanel.h"
+#include "builder/StepScroller.h"
 
 void RegisterBuilderComponents(platform::ComponentRegistry& registry) {
     NotEnoughToBuyPanel::Register(registry);
+    StepScroller::Register(registry);
+    MaterialBuilder::Register(registry);
+    BuildItemGoType::Register(registry);
+    GoTypePartBuilder::Register(registry);
+    MaterialTypePartBuilder::Register(registry);
+    IntractableBuildPartGroup::Register(registry);
 }

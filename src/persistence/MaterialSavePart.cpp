@@ -1,6 +1,8 @@
 #include "persistence/MaterialSavePart.h"
 
 #include "persistence/ResourceManager.h"
+#include "platform/DebugLog.h"
+#include "platform/Engine.h"
 #include "platform/Material.h"
 #include "platform/Renderer.h"
 #include "platform/SceneObject.h"
@@ -40,15 +42,26 @@ void MaterialSavePart::Restore(platform::SceneObject& object) {
     auto* renderer = object.GetComponent<platform::Renderer>();
     if (!renderer || materialName.empty()) return;
     const std::shared_ptr<platform::Material> builtIn = ResourceManager::GetMaterial(materialName);
-    if (!builtIn) return;
+    if (!builtIn) {
+        // A material dropped from the game since the build was saved: the part keeps its own.
+        platform::Engine::Current().Log().Warning("The saved build names the material '" + materialName +
+                                                  "' for '" + object.Name() +
+                                                  "', which the game no longer has: it keeps its default");
+        return;
+    }
 
     std::shared_ptr<platform::Material> material = builtIn->Clone(builtIn->Name() + " (Instance)");
     for (const PropertyAndColor& tint : propertyAndColors)
         if (material->HasColor(tint.name)) material->SetColor(tint.name, tint.color);
     for (const PropertyAndTexture& pattern : propertyAndTextures)
-        if (material->HasTexture(pattern.name))
-            material->SetTexture(pattern.name, pattern.textureName.empty()
-                                                   ? nullptr
-                                                   : ResourceManager::GetTexture(pattern.textureName));
+        if (material->HasTexture(pattern.name)) {
+            auto texture =
+                pattern.textureName.empty() ? nullptr : ResourceManager::GetTexture(pattern.textureName);
+            if (!texture && !pattern.textureName.empty())
+                platform::Engine::Current().Log().Warning(
+                    "The saved build names the pattern '" + pattern.textureName + "' for '" + object.Name() +
+                    "', which the game no longer has: it is left plain");
+            material->SetTexture(pattern.name, std::move(texture));
+        }
     renderer->SetMaterial(std::move(material));
 }

@@ -1,5 +1,6 @@
 #include "persistence/ResourceManager.h"
 
+#include "builder/PaintGroups.h"
 #include "core/ClassWide.h"
 #include "core/CommonExtension.h"
 #include "persistence/PrefManager.h"
@@ -45,8 +46,12 @@ bool ResourceManager::SetIsBasicTutorialCompleted(bool completed) {
 bool ResourceManager::Rated() { return PrefManager::GetInt(RatedKey, 0) == 1; }
 bool ResourceManager::SetRated(bool rated) { return PrefManager::SetInt(RatedKey, rated ? 1 : 0); }
 
-int ResourceManager::RatingTotalLeftToShow() { return PrefManager::GetInt(RatingLeftKey, MIN_GAME_COUNT_AT_START); }
-bool ResourceManager::SetRatingTotalLeftToShow(int count) { return PrefManager::SetInt(RatingLeftKey, count); }
+int ResourceManager::RatingTotalLeftToShow() {
+    return PrefManager::GetInt(RatingLeftKey, MIN_GAME_COUNT_AT_START);
+}
+bool ResourceManager::SetRatingTotalLeftToShow(int count) {
+    return PrefManager::SetInt(RatingLeftKey, count);
+}
 
 bool ResourceManager::RatingAvailable() { return !Rated() && RatingTotalLeftToShow() <= 0; }
 
@@ -65,6 +70,29 @@ std::shared_ptr<platform::Material> ResourceManager::GetMaterial(std::string_vie
 
 std::shared_ptr<platform::Texture> ResourceManager::GetTexture(std::string_view textureName) {
     return platform::Engine::Current().Graphics().GetTexture(textureName);
+}
+
+std::shared_ptr<const ColorPropertyGroup> ResourceManager::DefaultColorPropertyGroup() {
+    const ResourceManager* manager = Instance();
+    return manager ? manager->_defaultColorPropertyGroup : nullptr;
+}
+
+std::shared_ptr<const PropertyAndTextureGroupScriptable>
+ResourceManager::DefaultPropertyAndTextureGroupScriptable() {
+    const ResourceManager* manager = Instance();
+    return manager ? manager->_defaultPropertyAndTextureGroupScriptable : nullptr;
+}
+
+std::shared_ptr<const ColorSwatchGroup> ResourceManager::DefaultColorSwatches() {
+    const ResourceManager* manager = Instance();
+    return manager ? manager->_colorSwatchGroup : nullptr;
+}
+
+std::shared_ptr<platform::Material> ResourceManager::DefaultPartBuildMaterial() {
+    const ResourceManager* manager = Instance();
+    return manager && !manager->_defaultPartBuildMaterial.empty()
+               ? GetMaterial(manager->_defaultPartBuildMaterial)
+               : nullptr;
 }
 
 SavePartFactory* ResourceManager::GetFactory(std::type_index saveType) const {
@@ -104,8 +132,17 @@ void ResourceManager::OnInit() {
 }
 
 void ResourceManager::Register(platform::ComponentRegistry& registry) {
-    registry.Register<ResourceManager>("ResourceManager", [](ResourceManager& manager, platform::FieldReader& fields) {
-        fields.Read("_watchVideoCoins", manager._watchVideoCoins);
-        SavePartFactory::ReadList(fields, "_savePartFactories", manager._savePartFactories);
-    });
+    registry.Register<ResourceManager>(
+        "ResourceManager", [](ResourceManager& manager, platform::FieldReader& fields) {
+            fields.Read("_watchVideoCoins", manager._watchVideoCoins);
+            SavePartFactory::ReadList(fields, "_savePartFactories", manager._savePartFactories);
+            manager._defaultColorPropertyGroup = ReadColorPropertyGroup(fields, "_defaultColorPropertyGroup");
+            manager._defaultPropertyAndTextureGroupScriptable =
+                ReadPropertyAndTextureGroup(fields, "_defaultPropertyAndTextureGroupScriptable");
+            manager._colorSwatchGroup = ReadColorSwatchGroup(fields, "_colorSwatchGroup");
+            if (fields.Read("_defaultPartBuildMaterial", manager._defaultPartBuildMaterial) &&
+                !GetMaterial(manager._defaultPartBuildMaterial))
+                fields.Fail("_defaultPartBuildMaterial",
+                            "no material \"" + manager._defaultPartBuildMaterial + "\"");
+        });
 }

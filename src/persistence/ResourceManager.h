@@ -14,7 +14,10 @@ namespace platform {
 class ComponentRegistry;
 class Material;
 class Texture;
-}
+} // namespace platform
+class ColorPropertyGroup;
+class ColorSwatchGroup;
+class PropertyAndTextureGroupScriptable;
 
 // The long-lived owner of the coin balance and its change event, the first-start coin grant, the
 // rating-prompt countdown and the tutorial-completed flag. The values live in the preferences store and
@@ -58,6 +61,14 @@ public:
     static std::shared_ptr<platform::Material> GetMaterial(std::string_view materialName);
     static std::shared_ptr<platform::Texture> GetTexture(std::string_view textureName);
 
+    // The paint offered where a paint builder names none, and the material of a build item that asks for
+    // the default one. Null while there is no manager or the content sets none.
+    static std::shared_ptr<const ColorPropertyGroup> DefaultColorPropertyGroup();
+    static std::shared_ptr<const PropertyAndTextureGroupScriptable>
+    DefaultPropertyAndTextureGroupScriptable();
+    static std::shared_ptr<const ColorSwatchGroup> DefaultColorSwatches();
+    static std::shared_ptr<platform::Material> DefaultPartBuildMaterial();
+
     // The save-part factories of the game's saved builds, in their configured order.
     const SavePartFactoryList& SavePartFactories() const { return _savePartFactories; }
     // The factory registered for a kind of save part; null when there is none.
@@ -76,6 +87,10 @@ private:
     void RegisterFactory(const std::shared_ptr<SavePartFactory>& factory);
 
     int _watchVideoCoins = 0;
+    std::shared_ptr<const ColorPropertyGroup> _defaultColorPropertyGroup;
+    std::shared_ptr<const PropertyAndTextureGroupScriptable> _defaultPropertyAndTextureGroupScriptable;
+    std::shared_ptr<const ColorSwatchGroup> _colorSwatchGroup;
+    std::string _defaultPartBuildMaterial;
     SavePartFactoryList _savePartFactories;
     std::unordered_map<std::type_index, std::shared_ptr<SavePartFactory>> _typeVsSavePartFactory;
 };

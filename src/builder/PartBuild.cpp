@@ -1,0 +1,5 @@
+#include "builder/PartBuild.h"
+
+#include "platform/FieldReader.h"
+
+void PartBuild::LoadPartBuildFields(platform::FieldReader& fields) { fields.Read("buildName", buildName); }
