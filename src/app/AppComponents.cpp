@@ -51,6 +51,7 @@ void RegisterCalls() {
 void RegisterAppComponents(platform::ComponentRegistry& registry) {
     RegisterCalls();
     BenchHint::Register(registry);
+    PartName::Register(registry);
     ShowHidable::Register(registry);
     PopUpPanel::Register(registry);
     SharedUIManager::Register(registry);
