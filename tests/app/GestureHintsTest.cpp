@@ -18,7 +18,11 @@ protected:
     GestureHintsTest() : GunBenchTest("ak47") {}
 
     std::string BenchText() const {
-        return engine->Find("Backdrop")->Find("Hint")->GetComponent<platform::TextRenderer>()->Text();
+        platform::SceneObject* backdrop = engine->Find("Backdrop");
+        platform::SceneObject* hint = backdrop ? backdrop->Find("Hint") : nullptr;
+        const auto* text = hint ? hint->GetComponent<platform::TextRenderer>() : nullptr;
+        if (!text) throw std::runtime_error("the bench has no hint");
+        return text->Text();
     }
     // Opens the simulator with the gun and reads what the bench says.
     std::string HintOf(const std::string& gunId) {
