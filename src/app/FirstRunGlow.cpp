@@ -68,8 +68,9 @@ void FirstRunGlow::Light(const ::Gun* gun) {
             platform::SceneObject* touch = detector->TouchGO();
             if (!touch) continue;
             for (platform::Renderer* renderer : touch->GetComponentsInChildren<platform::Renderer>()) {
-                const bool known = std::any_of(_glowing.begin(), _glowing.end(),
-                                               [renderer](const auto& kept) { return kept.Get() == renderer; });
+                const bool known =
+                    std::any_of(_glowing.begin(), _glowing.end(),
+                                [renderer](const auto& kept) { return kept.Get() == renderer; });
                 if (!known) _glowing.emplace_back(renderer);
             }
         }

@@ -1,12 +1,11 @@
 #include "app/GestureHints.h"
 
 #include "app/BenchHint.h"
-
 #include "gun/BoltCarrier.h"
 #include "gun/Gun.h"
 #include "gun/GunPart.h"
-#include "gun/ShootDetailsProvider.h"
 #include "gun/SafetySwitch.h"
+#include "gun/ShootDetailsProvider.h"
 #include "gun/SimpleIntractableGunPart.h"
 #include "gun/Trigger.h"
 #include "interaction/AngularInteractionDetector.h"

@@ -8,8 +8,8 @@
 #include "platform/ShapeRenderer.h"
 #include "platform/Transform.h"
 
-#include <box2d/box2d.h>
 #include <algorithm>
+#include <box2d/box2d.h>
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
@@ -28,6 +28,9 @@ glm::vec2 FromBox(b2Vec2 v) { return {v.x / BoxUnitsPerUnit, v.y / BoxUnitsPerUn
 
 // Closer than this, the object is taken to be where the body last put it.
 constexpr float PlaceTolerance = 1e-5f;
+
+// How fast a solid piece's spin dies away, per second.
+constexpr float SolidSpinDamping = 1.5f;
 
 // The object's place in the plane: its world x and y, and the turn of its x axis as the viewer sees it.
 struct PlanePlace {
@@ -138,6 +141,8 @@ void Rigidbody2D::OnEnable() {
     definition.angle = place.angle;
     definition.gravityScale = _gravityScale * BoxUnitsPerUnit;
     definition.allowSleep = false;
+    // A solid piece tumbling on the bench settles instead of rolling on its corners for ever.
+    if (_solid) definition.angularDamping = SolidSpinDamping;
     if (!_isKinematic) {
         definition.linearVelocity = ToBox(_velocity);
         definition.angularVelocity = glm::radians(_angularVelocity);
@@ -235,7 +240,8 @@ void Rigidbody2D::Register(ComponentRegistry& registry) {
         fields.Read("angularVelocity", body._angularVelocity);
         fields.Read("solid", body._solid);
         fields.Read("bounciness", body._bounciness);
-        if (!(body._bounciness >= 0 && body._bounciness <= 1)) fields.Fail("bounciness", "must lie in [0, 1]");
+        if (!(body._bounciness >= 0 && body._bounciness <= 1))
+            fields.Fail("bounciness", "must lie in [0, 1]");
         fields.Read("friction", body._friction);
         if (!(body._friction >= 0)) fields.Fail("friction", "must not be below 0");
     });
@@ -267,9 +273,9 @@ void Ground2D::OnEnable() {
     definition.angle = place.angle;
     _body->world = &world;
     _body->body = world.CreateBody(&definition);
-    // Lowered by the solid bodies' skin and its own, so that what lands lies on the top as drawn.
+    // Lowered by its skin (Box2D rounds every box off by it), so that what lands lies on the top as drawn.
     const glm::vec2 half = _size * glm::vec2(scale) * 0.5f * BoxUnitsPerUnit;
-    const glm::vec2 centre = _offset * glm::vec2(scale) * BoxUnitsPerUnit - glm::vec2(0, 2 * b2_polygonRadius);
+    const glm::vec2 centre = _offset * glm::vec2(scale) * BoxUnitsPerUnit - glm::vec2(0, b2_polygonRadius);
     b2PolygonShape box;
     box.SetAsBox(std::max(half.x, b2_linearSlop), std::max(half.y, b2_linearSlop), {centre.x, centre.y}, 0);
     b2FixtureDef fixture;

@@ -3,7 +3,6 @@
 #include "platform/Component.h"
 
 #include <glm/glm.hpp>
-
 #include <memory>
 
 namespace platform {

@@ -1,5 +1,6 @@
 // The first-run glow of the parts a finger can take, on a screen without a hovering pointer.
 #include "app/FirstRunGlow.h"
+
 #include "gun/RifleFixture.h"
 #include "platform/Preferences.h"
 #include "platform/Renderer.h"

@@ -1,6 +1,7 @@
 // The bench's hint of each gun, read from the parts of the gun that stands there.
-#include "app/BenchHint.h"
 #include "app/GestureHints.h"
+
+#include "app/BenchHint.h"
 #include "gun/Gun.h"
 #include "gun/GunBenchFixture.h"
 #include "gun/SimpleIntractableGunPart.h"
@@ -38,17 +39,17 @@ TEST_F(GestureHintsTest, EveryGunSaysTheGesturesItsPartsTakeInTheOrderTheyAreWor
         const char* gun;
         std::string hint;
     } cases[] = {
-        {"ak47", "Draw the bolt handle back" + dot + "Tap the selector" + dot + "Draw the trigger back" + dot +
-                     "Draw the magazine down"},
-        {"american-rifle", "Draw the bolt handle back" + dot + "Tap the selector\nDraw the trigger back" + dot +
-                               "Draw the magazine down" + dot + "Tap the port cover"},
+        {"ak47", "Draw the bolt handle back" + dot + "Tap the selector" + dot + "Draw the trigger back" +
+                     dot + "Draw the magazine down"},
+        {"american-rifle", "Draw the bolt handle back" + dot + "Tap the selector\nDraw the trigger back" +
+                               dot + "Draw the magazine down" + dot + "Tap the port cover"},
         {"m249", "Draw the charging handle back" + dot + "Tap the safety" + dot + "Draw the trigger back\n" +
                      "Swing the cover" + dot + "Tap the belt" + dot + "Swing the bipod"},
         {"pistol", "Draw the slide back" + dot + "Tap the safety" + dot + "Draw the trigger back" + dot +
                        "Draw the magazine down"},
         {"shotgun", "Draw the pump back" + dot + "Draw the trigger back" + dot + "Tap the loading port"},
-        {"sniper", "Draw the bolt handle up and back" + dot + "Tap the safety" + dot + "Draw the trigger back" +
-                       dot + "Draw the magazine down"},
+        {"sniper", "Draw the bolt handle up and back" + dot + "Tap the safety" + dot +
+                       "Draw the trigger back" + dot + "Draw the magazine down"},
         {"revolver", "Draw the trigger back" + dot + "Draw the crane up" + dot + "Tap the latch" + dot +
                          "Tap the cartridge box\nDraw the cylinder up" + dot + "Draw the rod back" + dot +
                          "Swing the hammer"},
@@ -56,7 +57,8 @@ TEST_F(GestureHintsTest, EveryGunSaysTheGesturesItsPartsTakeInTheOrderTheyAreWor
     for (const auto& c : cases) {
         SCOPED_TRACE(c.gun);
         EXPECT_EQ(HintOf(c.gun), c.hint);
-        for (const std::string& line : {c.hint.substr(0, c.hint.find('\n')), c.hint.substr(c.hint.find('\n') + 1)})
+        for (const std::string& line :
+             {c.hint.substr(0, c.hint.find('\n')), c.hint.substr(c.hint.find('\n') + 1)})
             EXPECT_LE(line.size(), GestureHints::MaxLineLength) << "fits the bench";
     }
 }
@@ -87,8 +89,12 @@ TEST_F(GestureHintsTest, ObjectNamesReadAsWords) {
     const struct {
         const char* name;
         const char* words;
-    } cases[] = {{"BoltHandle", "bolt handle"}, {"Forend", "forend"},           {"Spur1", "spur"},
-                 {"AKSelector", "ak selector"},  {"loading_port", "loading port"}, {"", ""}};
+    } cases[] = {{"BoltHandle", "bolt handle"},
+                 {"Forend", "forend"},
+                 {"Spur1", "spur"},
+                 {"AKSelector", "ak selector"},
+                 {"loading_port", "loading port"},
+                 {"", ""}};
     for (const auto& c : cases) EXPECT_EQ(GestureHints::WordsOf(c.name), c.words) << c.name;
 }
 
