@@ -11,6 +11,7 @@
 #include "app/ConfirmationPopUp.h"
 #include "app/EnableEventEmitter.h"
 #include "app/FPSDisplay.h"
+#include "app/FirstRunGlow.h"
 #include "app/FireModeDisplay.h"
 #include "app/FloatingText.h"
 #include "app/Follower.h"
@@ -51,6 +52,8 @@ void RegisterCalls() {
 void RegisterAppComponents(platform::ComponentRegistry& registry) {
     RegisterCalls();
     BenchHint::Register(registry);
+    PartName::Register(registry);
+    FirstRunGlow::Register(registry);
     ShowHidable::Register(registry);
     PopUpPanel::Register(registry);
     SharedUIManager::Register(registry);

@@ -1,6 +1,7 @@
 #include "app/SimulatorStage.h"
 
 #include "app/BenchHint.h"
+#include "app/GestureHints.h"
 #include "core/GameSettings.h"
 #include "gun/Gun.h"
 #include "gun/Trigger.h"
@@ -127,10 +128,8 @@ void SimulatorStage::PlaceGun() {
         ShowError("The " + _details->Name() + " could not be loaded: " + error.what());
         return;
     }
-    if (_hint) {
-        const BenchHint* hint = _gunObject->GetComponent<BenchHint>();
-        _hint->SetText(hint ? hint->Text() : "");
-    }
+    // The hint comes once the parts are up and say what they take.
+    if (_hint) _hint->SetText("");
     if (_started) ReadyGun();
 }
 
@@ -194,6 +193,19 @@ platform::Routine SimulatorStage::BringUp() {
     _gun->SetInteractionProvider(_input.Get());
     _gun->SetInteraction(true);
     _ready = true;
+    ShowHint();
+}
+
+void SimulatorStage::ShowHint() {
+    if (!_hint || !_gunObject) return;
+    // The parts have made their detectors by now: the hint says what they take, unless the gun's own
+    // line stands in their place or they take nothing.
+    const BenchHint* own = _gunObject->GetComponent<BenchHint>();
+    const std::string fromParts = _gun ? GestureHints::LineOf(*_gun) : "";
+    if (own && (own->Override() || fromParts.empty()))
+        _hint->SetText(own->Text());
+    else
+        _hint->SetText(fromParts);
 }
 
 void SimulatorStage::OnShake() {

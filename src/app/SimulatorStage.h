@@ -82,6 +82,8 @@ private:
     // Initialises the gun and lets BringUp hand it the input.
     void ReadyGun();
     platform::Routine BringUp();
+    // The bench's line of how to work the gun that stands there.
+    void ShowHint();
     void OnShake();
     // Pulls the trigger through as a finger would and lets it go.
     platform::Routine SqueezeOnce();

@@ -80,6 +80,8 @@ public:
     bool ReturnHandleLocked() const { return _returnHandleLocked; }
     // The round the bolt is dealing with: being fed, chambered, or being extracted.
     ::Bullet* CurrentBullet() const { return _currentBullet.Get(); }
+    // What the bolt strips from the store: a round, which flies out as a case once fired.
+    const platform::ObjectTemplate& BulletPrefab() const { return bulletPrefab; }
     platform::Transform* HandleTransform() const;
     const ::MoveDelta& HandleMoveDelta() const { return handleMoveDelta; }
     float BulletExitNormalized() const { return bulletExitNormalized; }

@@ -28,6 +28,7 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
     ParticleEffect::Register(registry);
     AudioSource::Register(registry);
     Rigidbody2D::Register(registry);
+    Ground2D::Register(registry);
     Rigidbody::Register(registry);
     ShapeRenderer::Register(registry);
     SpriteRenderer::Register(registry);

@@ -5,7 +5,10 @@
 #include "platform/Engine.h"
 #include "platform/FieldReader.h"
 #include "platform/Physics2D.h"
+#include "platform/ShapeRenderer.h"
+#include "platform/Transform.h"
 
+#include <algorithm>
 #include <box2d/box2d.h>
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
@@ -26,6 +29,9 @@ glm::vec2 FromBox(b2Vec2 v) { return {v.x / BoxUnitsPerUnit, v.y / BoxUnitsPerUn
 // Closer than this, the object is taken to be where the body last put it.
 constexpr float PlaceTolerance = 1e-5f;
 
+// How fast a solid piece's spin dies away, per second.
+constexpr float SolidSpinDamping = 1.5f;
+
 // The object's place in the plane: its world x and y, and the turn of its x axis as the viewer sees it.
 struct PlanePlace {
     glm::vec2 position{0.f};
@@ -38,10 +44,11 @@ PlanePlace PlaceOf(const Transform& transform) {
     return {{position.x, position.y}, std::atan2(xAxis.y, xAxis.x)};
 }
 
-// The body carries no shapes, and Box2D gives a body without shapes no mass, so gravity would not pull
-// it: it gets a unit mass (and spin inertia) of its own. Box2D resets this whenever the type changes.
+// A body without shapes has no mass in Box2D, so gravity would not pull it: it gets a unit mass (and spin
+// inertia) of its own. Box2D resets this whenever the type changes. A solid body's mass comes from its
+// shape, which is made to weigh 1 as well.
 void GiveMass(b2Body& body) {
-    if (body.GetType() != b2_dynamicBody) return;
+    if (body.GetType() != b2_dynamicBody || body.GetFixtureList()) return;
     b2MassData mass;
     mass.mass = 1;
     mass.center = {0, 0};
@@ -134,6 +141,8 @@ void Rigidbody2D::OnEnable() {
     definition.angle = place.angle;
     definition.gravityScale = _gravityScale * BoxUnitsPerUnit;
     definition.allowSleep = false;
+    // A solid piece tumbling on the bench settles instead of rolling on its corners for ever.
+    if (_solid) definition.angularDamping = SolidSpinDamping;
     if (!_isKinematic) {
         definition.linearVelocity = ToBox(_velocity);
         definition.angularVelocity = glm::radians(_angularVelocity);
@@ -141,9 +150,40 @@ void Rigidbody2D::OnEnable() {
     _body->world = &world;
     _body->dynamics = &Engine().Dynamics();
     _body->body = world.CreateBody(&definition);
-    GiveMass(*_body->body);
     _body->placed = place;
+    if (_solid) AddSolidShape();
+    GiveMass(*_body->body);
     _body->dynamics->Bodies2D().Add(*this);
+}
+
+void Rigidbody2D::AddSolidShape() {
+    const ShapeRenderer* look = GetComponent<ShapeRenderer>();
+    if (!look) return;
+    const glm::vec3 scale = glm::abs(Transform().LossyScale());
+    const glm::vec2 low = look->BoundsMin() * glm::vec2(scale);
+    const glm::vec2 high = look->BoundsMax() * glm::vec2(scale);
+    // Box2D rounds every box off by its skin; the box is that much smaller so the piece lies on the
+    // ground where it is drawn.
+    const glm::vec2 half = glm::max((high - low) * 0.5f * BoxUnitsPerUnit - glm::vec2(b2_polygonRadius),
+                                    glm::vec2(b2_linearSlop));
+    const glm::vec2 centre = (low + high) * 0.5f * BoxUnitsPerUnit;
+    b2PolygonShape box;
+    box.SetAsBox(half.x, half.y, {centre.x, centre.y}, 0);
+    b2FixtureDef fixture;
+    fixture.shape = &box;
+    fixture.density = 1 / (4 * half.x * half.y);
+    fixture.friction = _friction;
+    fixture.restitution = _bounciness;
+    fixture.filter.categoryBits = SolidCategory;
+    fixture.filter.maskBits = GroundCategory;
+    _body->body->CreateFixture(&fixture);
+}
+
+bool Rigidbody2D::OnGround() const {
+    if (!InWorld()) return false;
+    for (const b2ContactEdge* edge = _body->body->GetContactList(); edge; edge = edge->next)
+        if (edge->contact->IsTouching()) return true;
+    return false;
 }
 
 void Rigidbody2D::OnDisable() { Leave(); }
@@ -189,6 +229,7 @@ void Rigidbody2D::WriteState(nlohmann::json& state) const {
     state["angularVelocity"] = AngularVelocity();
     state["isKinematic"] = _isKinematic;
     state["gravityScale"] = _gravityScale;
+    if (_solid) state["onGround"] = OnGround();
 }
 
 void Rigidbody2D::Register(ComponentRegistry& registry) {
@@ -197,6 +238,69 @@ void Rigidbody2D::Register(ComponentRegistry& registry) {
         fields.Read("gravityScale", body._gravityScale);
         fields.Read("velocity", body._velocity);
         fields.Read("angularVelocity", body._angularVelocity);
+        fields.Read("solid", body._solid);
+        fields.Read("bounciness", body._bounciness);
+        if (!(body._bounciness >= 0 && body._bounciness <= 1))
+            fields.Fail("bounciness", "must lie in [0, 1]");
+        fields.Read("friction", body._friction);
+        if (!(body._friction >= 0)) fields.Fail("friction", "must not be below 0");
+    });
+}
+
+// --- Ground2D ---
+
+struct Ground2D::Body {
+    b2World* world = nullptr;
+    b2Body* body = nullptr;
+};
+
+Ground2D::Ground2D() = default;
+Ground2D::~Ground2D() { Leave(); }
+
+float Ground2D::Top() const {
+    const glm::vec3 scale = glm::abs(Transform().LossyScale());
+    return Transform().TransformPoint(glm::vec3(_offset, 0)).y + _size.y * 0.5f * scale.y;
+}
+
+void Ground2D::OnEnable() {
+    if (!_body) _body = std::make_unique<Body>();
+    b2World& world = Engine().Physics2D().BoxWorld();
+    const PlanePlace place = PlaceOf(Transform());
+    const glm::vec3 scale = glm::abs(Transform().LossyScale());
+    b2BodyDef definition;
+    definition.type = b2_staticBody;
+    definition.position = ToBox(place.position);
+    definition.angle = place.angle;
+    _body->world = &world;
+    _body->body = world.CreateBody(&definition);
+    // Lowered by its skin (Box2D rounds every box off by it), so that what lands lies on the top as drawn.
+    const glm::vec2 half = _size * glm::vec2(scale) * 0.5f * BoxUnitsPerUnit;
+    const glm::vec2 centre = _offset * glm::vec2(scale) * BoxUnitsPerUnit - glm::vec2(0, b2_polygonRadius);
+    b2PolygonShape box;
+    box.SetAsBox(std::max(half.x, b2_linearSlop), std::max(half.y, b2_linearSlop), {centre.x, centre.y}, 0);
+    b2FixtureDef fixture;
+    fixture.shape = &box;
+    fixture.friction = _friction;
+    fixture.filter.categoryBits = Rigidbody2D::GroundCategory;
+    fixture.filter.maskBits = Rigidbody2D::SolidCategory;
+    _body->body->CreateFixture(&fixture);
+}
+
+void Ground2D::OnDisable() { Leave(); }
+
+void Ground2D::Leave() {
+    if (!_body || !_body->body) return;
+    _body->world->DestroyBody(_body->body);
+    _body->body = nullptr;
+}
+
+void Ground2D::Register(ComponentRegistry& registry) {
+    registry.Register<Ground2D>("Ground2D", [](Ground2D& ground, FieldReader& fields) {
+        fields.Read("size", ground._size);
+        if (!(ground._size.x > 0 && ground._size.y > 0)) fields.Fail("size", "must be above 0 both ways");
+        fields.Read("offset", ground._offset);
+        fields.Read("friction", ground._friction);
+        if (!(ground._friction >= 0)) fields.Fail("friction", "must not be below 0");
     });
 }
 

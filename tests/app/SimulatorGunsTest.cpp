@@ -1,6 +1,8 @@
 #include "app/BenchHint.h"
+#include "app/GestureHints.h"
 #include "app/SimulatorStage.h"
 #include "core/GameSettings.h"
+#include "gun/Gun.h"
 #include "menu/BundleManager.h"
 #include "menu/GunsScriptable.h"
 #include "platform/Camera.h"
@@ -168,8 +170,8 @@ TEST_F(SimulatorGunsTest, TheCataloguesFirstGunStandsOnTheBenchWithItsHintAndNoA
     EXPECT_FLOAT_EQ(rifle->Transform().Position().x, -1.f);
     const std::string hint =
         engine->Find("Backdrop")->Find("Hint")->GetComponent<platform::TextRenderer>()->Text();
-    EXPECT_EQ(hint, rifle->GetComponent<BenchHint>()->Text());
-    EXPECT_THAT(hint, HasSubstr("Drag the charging handle back"));
+    EXPECT_EQ(hint, GestureHints::LineOf(*rifle->GetComponent<::Gun>())) << "the parts say what they take";
+    EXPECT_THAT(hint, HasSubstr("Draw the bolt handle back"));
     if (GunsScriptable::Load(engine->Content()).Count() == 1) {
         EXPECT_FALSE(Arrow("PreviousGun").ActiveSelf());
         EXPECT_FALSE(Arrow("NextGun").ActiveSelf());
@@ -372,7 +374,7 @@ TEST_F(SimulatorGunsTest, AGunStillDownloadingIsAwaitedAndCanBePagedPast) {
     WaitSeconds(2);
     EXPECT_EQ(StageState()["Ready"], true);
     EXPECT_EQ(GunsOnTheBench(), 1);
-    EXPECT_THAT(hintText(), HasSubstr("Drag the charging handle"));
+    EXPECT_THAT(hintText(), HasSubstr("Draw the bolt handle back"));
 
     // The second rifle shares the first one's bundle, now in the cache: it is there at once.
     TapArrow("NextGun");

@@ -180,6 +180,23 @@ TEST_F(PistolTest, TheLastShotLocksTheSlideBackANewMagazineAndARackBringItBack) 
     EXPECT_EQ(Count("Fired"), 16u);
 }
 
+// At a low frame rate the slide runs back and home in a frame or two: each stroke that throws a case out
+// still strips the next round.
+TEST_F(PistolTest, TheSlideChambersTheNextRoundAtLowFrameRates) {
+    for (const float rate : {10.f, 15.f, 30.f}) {
+        SCOPED_TRACE(testing::Message() << rate << " frames per second");
+        frameTime = 1.f / rate;
+        OpenSimulator();
+        const std::size_t firedBefore = Count("Fired");
+        Rack();
+        ToggleSafety();
+        for (int shot = 0; shot < 4; ++shot) Pull();
+        EXPECT_EQ(Count("Fired") - firedBefore, 4u);
+        EXPECT_EQ(RoundsInMagazine(), 10);
+        EXPECT_EQ(SlideState()["Loaded"], true);
+    }
+}
+
 TEST_F(PistolTest, EveryTouchAreaIsBigEnoughForAFinger) {
     for (const char* touch : {SlideTouch, TriggerTouch, SafetyTouch, MagazineTouch})
         EXPECT_GE(TouchAreaPixels(touch), 48.f) << touch;

@@ -134,4 +134,47 @@ TEST_F(RifleFaultsTest, ABoltHeldOpenStaysOpenOnSafeAndIsFreedOffSafe) {
     Lift();
 }
 
+// At a low frame rate the automatic cycle runs back and home in a frame or two: each stroke that throws a
+// case out must still strip the next round, so the burst neither stops early nor fires a round twice.
+TEST_F(RifleFaultsTest, AutomaticFireEmptiesTheMagazineAtLowFrameRates) {
+    for (const float rate : {10.f, 12.f, 15.f, 20.f, 30.f, 60.f}) {
+        SCOPED_TRACE(testing::Message() << rate << " frames per second");
+        frameTime = 1.f / rate;
+        OpenSimulator();
+        const std::size_t firedBefore = Count("Fired");
+        const std::size_t refusedBefore = Count("ShootAttemptFailed");
+        Rack();
+        Select("Continues");
+        Squeeze();
+        WaitSeconds(8);
+        EXPECT_EQ(Count("Fired") - firedBefore, 30u);
+        EXPECT_EQ(BulletsLeft(), 0);
+        EXPECT_EQ(Count("ShootAttemptFailed"), refusedBefore) << "the burst ran dry without a refusal";
+        EXPECT_EQ(BoltState()["ReturnHandleLocked"], true);
+        EXPECT_NEAR(BoltPosition(), 0.62f, 0.01f) << "the bolt is held open, not stalled elsewhere";
+        Lift();
+        WaitSeconds(0.5f);
+    }
+}
+
+// Single fire at a low frame rate: one shot per pull, and the bolt chambers the next round each time.
+TEST_F(RifleFaultsTest, SingleFireChambersTheNextRoundAtLowFrameRates) {
+    for (const float rate : {10.f, 15.f, 30.f}) {
+        SCOPED_TRACE(testing::Message() << rate << " frames per second");
+        frameTime = 1.f / rate;
+        OpenSimulator();
+        const std::size_t firedBefore = Count("Fired");
+        Rack();
+        for (int pull = 0; pull < 3; ++pull) {
+            Squeeze();
+            WaitSeconds(0.6f);
+            Lift();
+            WaitSeconds(0.4f);
+        }
+        EXPECT_EQ(Count("Fired") - firedBefore, 3u);
+        EXPECT_EQ(BulletsLeft(), 26);
+        EXPECT_EQ(BoltState()["Loaded"], true);
+    }
+}
+
 } // namespace

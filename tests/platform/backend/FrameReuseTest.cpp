@@ -1,6 +1,8 @@
 // Frames of the simulator drawn by reusing the last frame's pixels against the same frames drawn whole:
-// the idle rifle, racking, and continuous fire with the flash, smoke and flying cases.
+// the first-run glow, the idle rifle, racking, and continuous fire with the flash, smoke and flying cases.
+#include "app/FirstRunGlow.h"
 #include "gun/RifleFixture.h"
+#include "platform/Preferences.h"
 #include "platform/backend/sdl/OffscreenFrame.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +66,12 @@ protected:
 };
 
 TEST_F(FrameReuseTest, ReusedFramesMatchFramesDrawnWhole) {
+    // A new player's first run: the grabbable parts pulse.
+    Compare(6, "first-run glow");
+    // A returning player's idle rifle.
+    engine->Prefs().SetInt(FirstRunGlow::FirstGrabKey, 1);
+    Frames(1);
+    outcomes.clear();
     Compare(4, "idle");
     EXPECT_GE(outcomes[FrameRecorder::Outcome::Unchanged], 2) << "an idle rifle draws nothing again";
     Press(BoltTouch);
