@@ -1,0 +1,257 @@
+#include "app/BackKeyQuitConfirmation.h"
+#include "app/GameManager.h"
+#include "app/PopUpPanel.h"
+#include "app/SharedUIManager.h"
+#include "app/SimulatorStage.h"
+#include "builder/StatTileUI.h"
+#include "gun/Gun.h"
+#include "builder/StatsPanel.h"
+#include "menu/GunSelectionPanel.h"
+#include "menu/GunSelectionUIManager.h"
+#include "menu/GunTileUI.h"
+#include "menu/GunsManager.h"
+#include "persistence/PrefManager.h"
+#include "persistence/ResourceManager.h"
+#include "platform/Application.h"
+#include "platform/Camera.h"
+#include "platform/EventJournal.h"
+#include "platform/Input.h"
+#include "platform/services/OutsideServices.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiText.h"
+#include "services/AdsManager.h"
+#include "support/EngineFixture.h"
+#include "support/Need.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+// The main menu scene as the game opens it, with offline services that answer at once, worked by taps on
+// its buttons and on the gun's preview.
+class MainMenuTest : public EngineTest {
+protected:
+    void Open() {
+        platform::OutsideServices::Install(
+            *engine, platform::ServiceSettings::Parse(
+                         {{"consent", {{"status", "not-required"}}},
+                          {"adNetwork", {{"loadSeconds", 0.1}, {"initializeSeconds", 0.1}, {"closeAfterSeconds", 0.3}}}},
+                         "test"));
+        engine->Scenes().LoadScene("MainMenu");
+        StepSeconds(1);
+    }
+
+    GunSelectionPanel& Panel() { return Need(Need(GunSelection::UIManager::Instance()).GunSelectionPanel()); }
+    platform::SceneObject& Hud() { return Need(engine->Find("Hud")); }
+    // Under the HUD, or from a root of the scene with a leading "/".
+    platform::SceneObject& Part(const std::string& path) {
+        if (path.empty() || path[0] != '/') return Need(Hud().Find(path));
+        const std::size_t slash = path.find('/', 1);
+        platform::SceneObject& root = Need(engine->Find(path.substr(1, slash - 1)));
+        return slash == std::string::npos ? root : Need(root.Find(path.substr(slash + 1)));
+    }
+    bool Shows(const std::string& path) { return Part(path).ActiveInHierarchy(); }
+    std::string Text(const std::string& path) { return Need(Part(path).GetComponent<platform::UiText>()).Text(); }
+    std::string SceneName() { return engine->Scenes().ActiveScene().Name(); }
+
+    void TapAt(glm::vec2 screen) {
+        engine->Input().PressFinger(0, screen);
+        Step();
+        engine->Input().ReleaseFinger(0);
+        Step();
+    }
+    void TapOn(const std::string& path) {
+        const platform::UiPlacement placement = platform::PlaceUi(Part(path));
+        TapAt(placement.ToScreen(placement.rect.Center()));
+    }
+    // A tap on the middle of the selected gun's preview.
+    void TapOnGun() {
+        GunTileUI& tile = Need(Panel().CurrentTile());
+        const glm::vec3 screen = Need(platform::Camera::Main()).WorldToScreenPoint(tile.Transform().Position());
+        TapAt({screen.x, screen.y - 40});
+    }
+    std::string PopUpTitle() {
+        ::PopUpPanel& popUp = Need(SharedUIManager::PopUpPanel());
+        if (!popUp.Showing()) return "";
+        nlohmann::json state;
+        popUp.WriteState(state);
+        return state["Title"].get<std::string>();
+    }
+    std::vector<nlohmann::json> Journal(std::string_view name) {
+        std::vector<nlohmann::json> found;
+        for (const nlohmann::json& entry : engine->Journal().Entries())
+            if (entry["event"] == name) found.push_back(entry);
+        return found;
+    }
+};
+
+TEST_F(MainMenuTest, AFirstStartShowsTheFirstGunWithItsStatsAndRemembersIt) {
+    Open();
+    GunSelectionPanel& panel = Panel();
+    ASSERT_EQ(panel.Guns().size(), 8u);
+    EXPECT_EQ(panel.SelectedIndex(), 0);
+    EXPECT_EQ(PrefManager::GetString(GunSelectionPanel::LastOrCurrentSelectGunId), "ak47");
+    EXPECT_EQ(Text("Name"), "AK-47");
+    GunTileUI& tile = Need(panel.CurrentTile());
+    ASSERT_TRUE(tile.Gun()) << tile.Error();
+    EXPECT_TRUE(tile.Gun()->PreviewMode());
+    EXPECT_EQ(tile.Gun()->Object().Name(), "Gun_ak47");
+    EXPECT_EQ(tile.Gun()->Object().Transform().LocalPosition(), glm::vec3(0.f)) << "a ready preview is in place";
+    const std::vector<StatTileUI*> stats = Need(Part("Stats").GetComponent<StatsPanel>()).Tiles();
+    const auto& base = panel.Guns()[0]->BaseStats();
+    ASSERT_EQ(stats.size(), base.size());
+    for (std::size_t i = 0; i < stats.size(); ++i) {
+        EXPECT_EQ(stats[i]->Stat().Stat.value, base[i].value);
+        EXPECT_EQ(stats[i]->Stat().Difference, 0);
+    }
+    EXPECT_FALSE(Shows("Lock"));
+    EXPECT_TRUE(Shows("Open"));
+    EXPECT_FALSE(Need(Part("Previous").GetComponent<platform::Button>()).Interactable());
+    EXPECT_TRUE(Need(Part("Next").GetComponent<platform::Button>()).Interactable());
+}
+
+// Paging keeps three previews alive around the selected gun and lets go of the rest; the page after the
+// last gun tells of more guns and ends the paging.
+TEST_F(MainMenuTest, PagingMovesAWindowOfThreePreviewsAndEndsOnTheMoreGunsPage) {
+    Open();
+    GunSelectionPanel& panel = Panel();
+    GunsManager& guns = Need(GunsManager::Instance());
+    const int windows[] = {0, 0, 1, 2, 3, 4, 5, 5, 5};
+    for (int page = 1; page <= 8; ++page) {
+        SCOPED_TRACE(page);
+        TapOn("Next");
+        EXPECT_EQ(panel.SelectedIndex(), page);
+        EXPECT_EQ(panel.TileWindowStart(), windows[page]);
+        EXPECT_EQ(panel.Tiles().size(), 3u);
+        EXPECT_EQ(guns.InUse() + guns.Waiting(), 3u) << "every dropped tile lets its gun go";
+        EXPECT_TRUE(Need(Part("Previous").GetComponent<platform::Button>()).Interactable());
+    }
+    EXPECT_TRUE(Shows("MoreGuns"));
+    for (GunTileUI* tile : panel.Tiles()) EXPECT_FALSE(tile->Active());
+    for (const char* hidden : {"Stats", "Lock", "Unlock/Coins", "Unlock/Video", "Open"}) EXPECT_FALSE(Shows(hidden)) << hidden;
+    EXPECT_FALSE(Need(Part("Next").GetComponent<platform::Button>()).Interactable());
+    TapOn("Next");
+    EXPECT_EQ(panel.SelectedIndex(), 8) << "nothing after the more-guns page";
+
+    TapOn("Previous");
+    EXPECT_EQ(panel.SelectedIndex(), 7);
+    EXPECT_FALSE(Shows("MoreGuns"));
+    EXPECT_TRUE(Shows("Stats"));
+    EXPECT_EQ(Text("Name"), panel.Guns()[7]->Name());
+    StepSeconds(1);
+    EXPECT_TRUE(Need(panel.CurrentTile()).Gun());
+}
+
+TEST_F(MainMenuTest, TheRememberedGunOpensTheMenuAndAnUnknownOneFallsBackToTheFirst) {
+    struct Case {
+        const char* remembered;
+        int selected;
+        int windowStart;
+    };
+    for (const Case& c : {Case{"shotgun", 5, 4}, Case{"revolver", 7, 5}, Case{"gone-gun", 0, 0}}) {
+        SCOPED_TRACE(c.remembered);
+        Restart();
+        PrefManager::SetString(GunSelectionPanel::LastOrCurrentSelectGunId, c.remembered);
+        Open();
+        EXPECT_EQ(Panel().SelectedIndex(), c.selected);
+        EXPECT_EQ(Panel().TileWindowStart(), c.windowStart);
+        EXPECT_TRUE(Need(Panel().CurrentTile()).Active());
+    }
+}
+
+TEST_F(MainMenuTest, ALockedGunShowsItsTermsAndCannotBeOpened) {
+    Open();
+    struct Case {
+        int page;
+        bool coins, video;
+        const char* price;
+        const char* videos;
+    };
+    // The rifle is sold for coins; the sniper rifle for coins or three videos.
+    for (const Case& c : {Case{1, true, false, "500", nullptr}, Case{6, true, true, "1500", "0/3"}}) {
+        SCOPED_TRACE(c.page);
+        Panel().SetSelectedIndex(c.page);
+        StepSeconds(1);
+        EXPECT_TRUE(Shows("Lock"));
+        EXPECT_FALSE(Shows("Open"));
+        EXPECT_EQ(Shows("Unlock/Coins"), c.coins);
+        EXPECT_EQ(Shows("Unlock/Video"), c.video);
+        EXPECT_EQ(Text("Unlock/Coins/Price"), c.price);
+        if (c.videos) {
+            EXPECT_EQ(Text("Unlock/Video/Count"), c.videos);
+        }
+        ASSERT_TRUE(Need(Panel().CurrentTile()).Gun());
+        TapOnGun();
+        Panel().OnClickOpen();
+        StepSeconds(1);
+        EXPECT_EQ(SceneName(), "MainMenu");
+    }
+}
+
+// The preview's tap opens the gun on the bench; the bench's back key comes back to the menu on that gun.
+TEST_F(MainMenuTest, TappingAnUnlockedGunOpensItOnTheBenchAndTheBackKeyReturns) {
+    PrefManager::SetString(GunSelectionPanel::LastOrCurrentSelectGunId, "pistol");
+    Open();
+    ASSERT_TRUE(Need(Panel().CurrentTile()).Gun());
+    TapOnGun();
+    StepSeconds(1.5f);
+    ASSERT_EQ(SceneName(), "Simulator");
+    const platform::SceneObject& stage = Need(engine->Find("Stage"));
+    nlohmann::json state;
+    Need(stage.GetComponent<SimulatorStage>()).WriteState(state);
+    EXPECT_EQ(state["GunId"], "pistol");
+    EXPECT_EQ(GameManager::BuildLoadGunDetails().gunId, "pistol");
+
+    engine->Input().PressBack();
+    StepSeconds(1);
+    ASSERT_EQ(SceneName(), "MainMenu");
+    EXPECT_EQ(Need(Panel().CurrentGun()).Id(), "pistol");
+    EXPECT_EQ(PopUpTitle(), "") << "the back key on the bench does not ask to quit";
+}
+
+TEST_F(MainMenuTest, TheBackKeyAsksBeforeQuitting) {
+    Open();
+    engine->Input().PressBack();
+    Step();
+    EXPECT_EQ(PopUpTitle(), BackKeyQuitConfirmation::Title);
+    StepSeconds(0.5f);
+    TapOn("/SharedUI/PopUp/Window/Buttons/Second");
+    EXPECT_TRUE(platform::Application::QuitRequested(*engine));
+}
+
+TEST_F(MainMenuTest, RateShareAndMoreGamesAskFirstAndOpenTheStorePages) {
+    Open();
+    GunSelection::UIManager& ui = Need(GunSelection::UIManager::Instance());
+    struct Case {
+        const char* button;
+        const char* title;
+        std::string url; // empty: nothing opens
+    };
+    const Case cases[] = {
+        {"Links/Share", "Share Game", ""},
+        {"Links/More", "More Games", ui.DeveloperPage()},
+        {"Links/Rate", "Rate us on store?", ui.GameStorePage()},
+    };
+    EXPECT_EQ(ui.GameStorePage(), "https://play.google.com/store/apps/details?id=com.armoryforge.game");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        AdsManager::VisitingMyLinks() = false;
+        const std::size_t opened = Journal("LinkOpened").size();
+        TapOn(c.button);
+        EXPECT_EQ(PopUpTitle(), c.title);
+        StepSeconds(0.5f);
+        TapOn("/SharedUI/PopUp/Window/Buttons/Second");
+        StepSeconds(0.5f);
+        EXPECT_EQ(PopUpTitle(), "");
+        const auto links = Journal("LinkOpened");
+        ASSERT_EQ(links.size(), opened + (c.url.empty() ? 0 : 1));
+        if (c.url.empty()) continue;
+        EXPECT_EQ(links.back()["url"], c.url);
+        EXPECT_TRUE(AdsManager::VisitingMyLinks());
+    }
+    EXPECT_TRUE(ResourceManager::Rated());
+}
+
+} // namespace
