@@ -6,6 +6,7 @@
 #include "app/SharedUIManager.h"
 #include "app/SimulatorStage.h"
 #include "builder/StatsPanel.h"
+#include "menu/GunIcons.h"
 #include "menu/GunTileUI.h"
 #include "menu/GunsManager.h"
 #include "persistence/GlobalHandler.h"
@@ -20,6 +21,7 @@
 #include "platform/SceneManager.h"
 #include "platform/SceneObject.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/UiText.h"
 #include "services/AdsManager.h"
 
@@ -53,6 +55,23 @@ void GunSelectionPanel::Start() {
     const auto found = std::find_if(_guns.begin(), _guns.end(), [&](const auto& gun) { return gun->Id() == remembered; });
     SetSelectedIndex(found == _guns.end() ? 0 : static_cast<int>(found - _guns.begin()));
     _initialized = true;
+}
+
+void GunSelectionPanel::Update() {
+    ShowIcon(_previousIcon.Get(), _selectedIndex - 1);
+    ShowIcon(_nextIcon.Get(), _selectedIndex + 1);
+}
+
+void GunSelectionPanel::ShowIcon(platform::UiImage* image, int index) {
+    if (!image) return;
+    std::shared_ptr<platform::Texture> icon;
+    bool loaded = false;
+    // The neighbours are always in the window; the more-guns page has no icon.
+    if (const TileSlot* slot = _tileBuffer ? _tileBuffer->GetItemIfLoaded(index, loaded) : nullptr)
+        if (const GunTileUI* tile = slot->tile.Get(); tile && tile->GunDetails())
+            icon = GunIcons::Get(Engine(), *tile->GunDetails());
+    if (image->Sprite() != icon) image->SetSprite(icon);
+    if (image->Object().ActiveSelf() != (icon != nullptr)) image->Object().SetActive(icon != nullptr);
 }
 
 void GunSelectionPanel::OnDestroy() {
@@ -252,6 +271,8 @@ void GunSelectionPanel::Register(platform::ComponentRegistry& registry) {
         fields.Read("_effectOnClickAnimator", panel._effectOnClickAnimator);
         fields.Read("_nameTxt", panel._nameTxt);
         fields.Read("_openBtn", panel._openBtn);
+        fields.Read("_previousIcon", panel._previousIcon);
+        fields.Read("_nextIcon", panel._nextIcon);
         fields.Read("_statsSpeed", panel._statsSpeed);
         fields.Require("_developerPage", panel._developerPage);
     });

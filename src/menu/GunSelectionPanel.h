@@ -17,6 +17,7 @@ namespace platform {
 class Animator;
 class Button;
 class ComponentRegistry;
+class UiImage;
 class UiText;
 } // namespace platform
 
@@ -33,7 +34,8 @@ class StatsPanel;
 //    "_watchVideoTxt": "@Unlock/Video/Count:Text", "_unLockCoinsTxt": "@Unlock/Coins/Price:Text",
 //    "_watchVideoGroup": "@Unlock/Video", "_unLockCoinsGroup": "@Unlock/Coins", "_lockEffect": "@Lock",
 //    "_moreGunsTileUI": "@MoreGuns", "_effectOnClickAnimator": "@ClickEffect:Animator",
-//    "_nameTxt": "@Name:Text", "_openBtn": "@Open", "_statsSpeed": 1.5}
+//    "_nameTxt": "@Name:Text", "_openBtn": "@Open", "_previousIcon": "@Previous/Icon:Image",
+//    "_nextIcon": "@Next/Icon:Image", "_statsSpeed": 1.5, "_developerPage": "https://..."}
 class GunSelectionPanel : public platform::Component {
 public:
     // The preference that remembers the gun last shown.
@@ -68,6 +70,8 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    // The neighbours' icons on the paging buttons, as their templates arrive.
+    void Update() override;
     void OnDestroy() override;
 
 private:
@@ -86,6 +90,7 @@ private:
     void OpenGun(const std::string& gunId);
     bool CurrentGunLocked() const;
     void ShowNoAds();
+    void ShowIcon(platform::UiImage* image, int index);
 
     platform::ObjectTemplate _tilePrefab;
     platform::Ref<platform::SceneObject> _content;
@@ -101,6 +106,8 @@ private:
     platform::Ref<platform::Animator> _effectOnClickAnimator;
     platform::Ref<platform::UiText> _nameTxt;
     platform::Ref<platform::SceneObject> _openBtn;
+    platform::Ref<platform::UiImage> _previousIcon;
+    platform::Ref<platform::UiImage> _nextIcon;
     float _statsSpeed = 1.5f;
     std::string _developerPage;
 
