@@ -6,6 +6,7 @@
 #include "builder/StatTileUI.h"
 #include "gun/Gun.h"
 #include "builder/StatsPanel.h"
+#include "menu/GunIcons.h"
 #include "menu/GunSelectionPanel.h"
 #include "menu/GunSelectionUIManager.h"
 #include "menu/GunTileUI.h"
@@ -19,9 +20,11 @@
 #include "platform/services/OutsideServices.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/UiText.h"
 #include "services/AdsManager.h"
 #include "support/EngineFixture.h"
+#include "support/Replay.h"
 #include "support/Need.h"
 
 #include <gtest/gtest.h>
@@ -252,6 +255,43 @@ TEST_F(MainMenuTest, RateShareAndMoreGamesAskFirstAndOpenTheStorePages) {
         EXPECT_TRUE(AdsManager::VisitingMyLinks());
     }
     EXPECT_TRUE(ResourceManager::Rated());
+}
+
+} // namespace
+
+namespace {
+
+// How much of the picture is covered, 0 to 1.
+double Coverage(const platform::Image& image) {
+    std::size_t covered = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) covered += image.At(x, y).a > 0;
+    return static_cast<double>(covered) / (image.width * image.height);
+}
+
+TEST_F(MainMenuTest, ThePagingButtonsShowTheNeighboursIconsDrawnFromTheirTemplates) {
+    Open();
+    EXPECT_FALSE(Shows("Previous/Icon")) << "nothing before the first gun";
+    ASSERT_TRUE(Shows("Next/Icon"));
+    const std::shared_ptr<platform::Texture> next = Need(Part("Next/Icon").GetComponent<platform::UiImage>()).Sprite();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next, GunIcons::Find("american-rifle"));
+    const platform::Image& pixels = next->Pixels();
+    EXPECT_EQ(glm::ivec2(pixels.width, pixels.height), GunIcons::Size);
+    // The gun fills the picture's width, in proportion, on a clear background.
+    EXPECT_GT(Coverage(pixels), 0.15);
+    EXPECT_LT(Coverage(pixels), 0.9);
+    EXPECT_GT(DistinctColours(pixels), 50u) << "drawn with the gun's materials, not a flat shape";
+    EXPECT_EQ(pixels.At(0, 0).a, 0);
+
+    TapOn("Next");
+    Step();
+    EXPECT_EQ(Need(Part("Previous/Icon").GetComponent<platform::UiImage>()).Sprite(), GunIcons::Find("ak47"));
+    EXPECT_EQ(GunIcons::Find("american-rifle"), next) << "each gun's icon is drawn once";
+    EXPECT_FALSE(engine->Find("Icon_american-rifle")) << "the copy it was drawn from is gone";
+    Panel().SetSelectedIndex(7);
+    Step();
+    EXPECT_FALSE(Shows("Next/Icon")) << "the more-guns page has no icon";
 }
 
 } // namespace
