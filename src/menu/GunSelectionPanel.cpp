@@ -39,8 +39,9 @@ void GunSelectionPanel::Awake() {
     if (!guns) throw platform::Error("The gun selection needs a GunsManager in the scene");
     _guns = guns->Guns().Guns();
     const int total = static_cast<int>(_guns.size());
-    const std::string remembered = PrefManager::GetString(LastOrCurrentSelectGunId);
-    const int start = std::min(static_cast<int>(guns->Guns().IndexOf(remembered)), std::max(total - 1, 0));
+    // The window opens around the remembered gun, or the first when there is none.
+    const std::size_t remembered = guns->Guns().IndexOf(PrefManager::GetString(LastOrCurrentSelectGunId));
+    const int start = remembered < guns->Guns().Count() ? static_cast<int>(remembered) - TileBufferSize / 2 : 0;
     _tileBuffer.emplace(
         total, TileBufferSize, [this](int index) { return MakeTile(index); },
         [this](TileSlot& slot) { DropTile(slot); }, start);
