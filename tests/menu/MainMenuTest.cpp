@@ -201,11 +201,21 @@ TEST_F(MainMenuTest, TappingAnUnlockedGunOpensItOnTheBenchAndTheBackKeyReturns) 
     TapOnGun();
     StepSeconds(1.5f);
     ASSERT_EQ(SceneName(), "Simulator");
-    const platform::SceneObject& stage = Need(engine->Find("Stage"));
+    platform::SceneObject& stage = Need(engine->Find("Stage"));
     nlohmann::json state;
     Need(stage.GetComponent<SimulatorStage>()).WriteState(state);
     EXPECT_EQ(state["GunId"], "pistol");
     EXPECT_EQ(GameManager::BuildLoadGunDetails().gunId, "pistol");
+    // The bench's arrows pass over the guns still locked, both ways round.
+    SimulatorStage& bench = Need(stage.GetComponent<SimulatorStage>());
+    bench.NextGun();
+    EXPECT_EQ(Need(bench.GunDetails()).Id(), "ak47");
+    bench.PreviousGun();
+    EXPECT_EQ(Need(bench.GunDetails()).Id(), "pistol");
+    bench.PreviousGun();
+    EXPECT_EQ(Need(bench.GunDetails()).Id(), "ak47");
+    bench.NextGun();
+    StepSeconds(0.5f);
 
     engine->Input().PressBack();
     StepSeconds(1);
