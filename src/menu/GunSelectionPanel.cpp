@@ -5,6 +5,7 @@
 #include "app/SceneEvent.h"
 #include "app/SharedUIManager.h"
 #include "app/SimulatorStage.h"
+#include "builder/ItemPurchaseHandler.h"
 #include "builder/StatsPanel.h"
 #include "menu/GunIcons.h"
 #include "menu/GunTileUI.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiText.h"
 #include "services/AdsManager.h"
+#include "services/AnalyticManager.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -233,11 +235,33 @@ void GunSelectionPanel::OnClickAddMoreCoins() {
 }
 
 void GunSelectionPanel::OnClickWatchVideo() {
+    const GunDetails* gun = CurrentGun();
+    if (!gun) return;
     if (!AdsManager::IsAdsAvaliable(AdsManager::VideoType::Rewarded)) return ShowNoAds();
-    // The purchase flow counts the video towards the gun.
+    // The flow may end after the menu is gone: it holds its own copy of the entry.
+    ItemPurchaseHandler().WatchVideoForItem(
+        std::make_shared<GunDetails>(*gun),
+        [panel = platform::Ref<GunSelectionPanel>(this), id = gun->Id()](bool unlocked, int) {
+            if (!panel) return;
+            panel->RefreshNavigation();
+            panel->RefreshLockDetails();
+            if (unlocked) AnalyticManager::CustomEvent(AnalyticManager::GunUnLocked, {{"Id", id}, {"Type", "Videos"}});
+        });
 }
 
-void GunSelectionPanel::OnClickCoinUnLock() {}
+void GunSelectionPanel::OnClickCoinUnLock() {
+    const GunDetails* gun = CurrentGun();
+    if (!gun) return;
+    ItemPurchaseHandler().BuyTheItemWithCoins(
+        std::make_shared<GunDetails>(*gun),
+        [panel = platform::Ref<GunSelectionPanel>(this), id = gun->Id()](bool unlocked) {
+            if (!unlocked || !panel) return;
+            panel->RefreshNavigation();
+            panel->RefreshLockDetails();
+            AnalyticManager::CustomEvent(AnalyticManager::GunUnLocked, {{"Id", id}, {"Type", "Coins"}});
+        },
+        false, true);
+}
 
 void GunSelectionPanel::MoreApps() {
     AdsManager::VisitingMyLinks() = true;

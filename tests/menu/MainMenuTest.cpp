@@ -17,6 +17,7 @@
 #include "platform/Camera.h"
 #include "platform/EventJournal.h"
 #include "platform/Input.h"
+#include "platform/services/OfflineAnalytics.h"
 #include "platform/services/OutsideServices.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/RectTransform.h"
@@ -36,11 +37,14 @@ namespace {
 // its buttons and on the gun's preview.
 class MainMenuTest : public EngineTest {
 protected:
-    void Open() {
-        platform::OutsideServices::Install(
+    // `fill`: whether the ads load ("always", "never").
+    void Open(const char* fill = "always") {
+        services = &platform::OutsideServices::Install(
             *engine, platform::ServiceSettings::Parse(
                          {{"consent", {{"status", "not-required"}}},
-                          {"adNetwork", {{"loadSeconds", 0.1}, {"initializeSeconds", 0.1}, {"closeAfterSeconds", 0.3}}}},
+                          {"adNetwork", {{"fill", fill}, {"loadSeconds", 0.1}, {"initializeSeconds", 0.1},
+                                         {"closeAfterSeconds", 0.3}, {"rewardedWatchSeconds", 0.5}}},
+                          {"adMediation", {{"rewardedWatchSeconds", 0.5}}}},
                          "test"));
         engine->Scenes().LoadScene("MainMenu");
         StepSeconds(1);
@@ -82,12 +86,34 @@ protected:
         popUp.WriteState(state);
         return state["Title"].get<std::string>();
     }
+    // Steps until the rewarded video is ready (at most five seconds).
+    void UntilRewardedAd() {
+        for (int i = 0; i < 50 && !AdsManager::IsAdsAvaliable(AdsManager::VideoType::Rewarded); ++i) Step();
+        ASSERT_TRUE(AdsManager::IsAdsAvaliable(AdsManager::VideoType::Rewarded));
+    }
+    // Steps through a rewarded video to its end and closes it, as the player does.
+    void WatchTheAd() {
+        StepSeconds(1);
+        platform::SceneObject* close = engine->Find("TestAd") ? engine->Find("TestAd")->FindInChildren("CloseButton") : nullptr;
+        ASSERT_TRUE(close && close->ActiveInHierarchy()) << "no ad to close";
+        const platform::UiPlacement placement = platform::PlaceUi(*close);
+        TapAt(placement.ToScreen(placement.rect.Center()));
+        StepSeconds(0.5f);
+    }
+    std::vector<nlohmann::json> Analytics(std::string_view name) {
+        std::vector<nlohmann::json> found;
+        for (const nlohmann::json& event : services->OfflineEvents().Events())
+            if (event["event"] == name) found.push_back(event["parameters"]);
+        return found;
+    }
     std::vector<nlohmann::json> Journal(std::string_view name) {
         std::vector<nlohmann::json> found;
         for (const nlohmann::json& entry : engine->Journal().Entries())
             if (entry["event"] == name) found.push_back(entry);
         return found;
     }
+
+    platform::OutsideServices* services = nullptr;
 };
 
 TEST_F(MainMenuTest, AFirstStartShowsTheFirstGunWithItsStatsAndRemembersIt) {
@@ -191,6 +217,70 @@ TEST_F(MainMenuTest, ALockedGunShowsItsTermsAndCannotBeOpened) {
         StepSeconds(1);
         EXPECT_EQ(SceneName(), "MainMenu");
     }
+}
+
+// Coins buy the rifle at once; the machine gun costs more than is left, so the player is offered a video
+// that unlocks it; the sniper rifle counts its three videos.
+TEST_F(MainMenuTest, LockedGunsAreBoughtWithCoinsOrUnlockedByVideos) {
+    Open();
+    Panel().SetSelectedIndex(1);
+    Step(); // the offers are laid out
+    TapOn("Unlock/Coins");
+    EXPECT_EQ(ResourceManager::Coins(), 500);
+    EXPECT_FALSE(Shows("Lock"));
+    EXPECT_FALSE(Shows("Unlock/Coins"));
+    EXPECT_TRUE(Shows("Open"));
+    ASSERT_EQ(Analytics("GunUnLocked").size(), 1u);
+    EXPECT_EQ(Analytics("GunUnLocked")[0], (nlohmann::json{{"Id", "american-rifle"}, {"Type", "Coins"}}));
+
+    Panel().SetSelectedIndex(2);
+    Step();
+    UntilRewardedAd();
+    TapOn("Unlock/Coins");
+    EXPECT_EQ(PopUpTitle(), "NOT ENOUGH COINS");
+    StepSeconds(0.5f);
+    TapOn("/SharedUI/PopUp/Window/Buttons/Second");
+    WatchTheAd();
+    EXPECT_EQ(ResourceManager::Coins(), 500) << "the video paid for it";
+    EXPECT_FALSE(Shows("Lock"));
+    EXPECT_TRUE(Shows("Open"));
+
+    Panel().SetSelectedIndex(6);
+    Step();
+    for (const char* count : {"1/3", "2/3"}) {
+        UntilRewardedAd();
+        TapOn("Unlock/Video");
+        WatchTheAd();
+        EXPECT_EQ(Text("Unlock/Video/Count"), count);
+        EXPECT_TRUE(Shows("Lock"));
+    }
+    UntilRewardedAd();
+    TapOn("Unlock/Video");
+    WatchTheAd();
+    EXPECT_FALSE(Shows("Lock"));
+    EXPECT_EQ(Analytics("GunUnLocked").back(), (nlohmann::json{{"Id", "sniper"}, {"Type", "Videos"}}));
+    EXPECT_EQ(ResourceManager::Coins(), 500);
+
+    // What was bought stays bought.
+    Restart();
+    PrefManager::SetString(GunSelectionPanel::LastOrCurrentSelectGunId, "american-rifle");
+    Open();
+    EXPECT_FALSE(Shows("Lock"));
+}
+
+TEST_F(MainMenuTest, WithoutARewardedVideoTheVideoButtonsSayNoAds) {
+    Open("never");
+    Panel().SetSelectedIndex(6);
+    Step();
+    for (const char* button : {"Unlock/Video", "Coins/Add"}) {
+        SCOPED_TRACE(button);
+        TapOn(button);
+        EXPECT_EQ(PopUpTitle(), "No Ads");
+        StepSeconds(0.5f);
+        TapOn("/SharedUI/PopUp/Window/Buttons/First");
+        StepSeconds(0.5f);
+    }
+    EXPECT_EQ(Text("Unlock/Video/Count"), "0/3");
 }
 
 // The preview's tap opens the gun on the bench; the bench's back key comes back to the menu on that gun.
