@@ -21,9 +21,7 @@ float Fraction(float value, float from, float to) { return from == to ? 0.f : (v
 float StatExtension::GetStatValue(StatsType type, float realValue) {
     float t = 0;
     switch (type) {
-    case StatsType::Damage:
-        t = Fraction(realValue, MIN_AND_MAX_DAMAGE.min, MIN_AND_MAX_DAMAGE.max);
-        break;
+    case StatsType::Damage: t = Fraction(realValue, MIN_AND_MAX_DAMAGE.min, MIN_AND_MAX_DAMAGE.max); break;
     case StatsType::MagazineSize:
         t = Fraction(realValue, MIN_AND_MAX_MAG_SIZE.min, MIN_AND_MAX_MAG_SIZE.max);
         break;

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 ::Stat StatGroup::operator[](StatsType type) const {
-    const auto found = std::find_if(_stats.begin(), _stats.end(), [type](const ::Stat& s) { return s.type == type; });
+    const auto found =
+        std::find_if(_stats.begin(), _stats.end(), [type](const ::Stat& s) { return s.type == type; });
     return found == _stats.end() ? ::Stat{StatsType{0}, 0} : *found;
 }
 

@@ -23,8 +23,10 @@ std::string TitleCase(std::string text) {
 } // namespace
 
 void StatTileUI::SetStat(const StatsAndDifference& stat) {
-    if (platform::UiText* name = _nameTxt.Get()) name->SetText(TitleCase(StatExtension::ToFormatString(stat.Stat.type)));
-    if (SliderWithDifference* slider = _slider.Get()) slider->SetCurrentProgress({stat.Stat.value, stat.Difference});
+    if (platform::UiText* name = _nameTxt.Get())
+        name->SetText(TitleCase(StatExtension::ToFormatString(stat.Stat.type)));
+    if (SliderWithDifference* slider = _slider.Get())
+        slider->SetCurrentProgress({stat.Stat.value, stat.Difference});
     _stat = stat;
 }
 

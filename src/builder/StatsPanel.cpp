@@ -39,7 +39,8 @@ void StatsPanel::MatchTileCount(std::size_t count) {
         platform::SceneObject& made = Engine().Instantiate(_statsTileUIPrefab, content);
         made.Transform().SetLocalScale(glm::vec3(1.f));
         if (auto* rect = made.GetComponent<platform::RectTransform>()) rect->SetAnchoredPosition({0, 0});
-        made.Transform().SetLocalPosition({made.Transform().LocalPosition().x, made.Transform().LocalPosition().y, 0});
+        made.Transform().SetLocalPosition(
+            {made.Transform().LocalPosition().x, made.Transform().LocalPosition().y, 0});
         _statTileUiList.emplace_back(made.GetComponent<StatTileUI>());
     }
     if (_statTileUiList.size() > count) {
@@ -120,7 +121,8 @@ void StatsPanel::WriteState(nlohmann::json& state) const {
     Component::WriteState(state);
     nlohmann::json shown = nlohmann::json::array();
     for (const StatsAndDifference& stat : _stats)
-        shown.push_back({{"type", static_cast<int>(stat.Stat.type)}, {"value", stat.Stat.value},
+        shown.push_back({{"type", static_cast<int>(stat.Stat.type)},
+                         {"value", stat.Stat.value},
                          {"difference", stat.Difference}});
     state["CurrentStats"] = shown;
     state["Animating"] = Animating();
@@ -129,10 +131,10 @@ void StatsPanel::WriteState(nlohmann::json& state) const {
 void StatsPanel::Register(platform::ComponentRegistry& registry) {
     registry.Register<StatsPanel>("StatsPanel", [](StatsPanel& panel, platform::FieldReader& fields) {
         fields.Require("_statsTileUIPrefab", panel._statsTileUIPrefab);
-        fields.CheckTemplateBuilds("_statsTileUIPrefab", panel._statsTileUIPrefab,
-                                   [](platform::SceneObject& root) -> std::string {
-                                       return root.GetComponent<StatTileUI>() ? "" : "the tile has no StatTileUI";
-                                   });
+        fields.CheckTemplateBuilds(
+            "_statsTileUIPrefab", panel._statsTileUIPrefab, [](platform::SceneObject& root) -> std::string {
+                return root.GetComponent<StatTileUI>() ? "" : "the tile has no StatTileUI";
+            });
         fields.Require("_contentPanel", panel._contentPanel);
     });
 }

@@ -30,11 +30,14 @@ std::shared_ptr<platform::Texture> GunIcons::Get(platform::Engine& engine, const
     const platform::Camera* camera = platform::Camera::Main();
     const platform::ObjectTemplate& gunPrefab = gun.GunPrefab();
     if (gun.IsLoading() || !gunPrefab || !camera) return nullptr;
-    const auto node = std::make_shared<const nlohmann::json>(nlohmann::json{
-        {"name", "Icon_" + id}, {"template", gunPrefab.file}, {"transform", {{"position", {Aside.x, Aside.y, Aside.z}}}}});
+    const auto node = std::make_shared<const nlohmann::json>(
+        nlohmann::json{{"name", "Icon_" + id},
+                       {"template", gunPrefab.file},
+                       {"transform", {{"position", {Aside.x, Aside.y, Aside.z}}}}});
     platform::Image pixels;
     try {
-        platform::SceneObject& copy = engine.Instantiate(platform::ObjectTemplate{node, GunsScriptable::File, ""});
+        platform::SceneObject& copy =
+            engine.Instantiate(platform::ObjectTemplate{node, GunsScriptable::File, ""});
         pixels = platform::SnapshotObject(copy, *camera, engine.Graphics(), Size);
         // Gone before it runs a frame.
         copy.SetActive(false);

@@ -43,11 +43,13 @@ void GunSelectionPanel::Awake() {
     const int total = static_cast<int>(_guns.size());
     // The window opens around the remembered gun, or the first when there is none.
     const std::size_t remembered = guns->Guns().IndexOf(PrefManager::GetString(LastOrCurrentSelectGunId));
-    const int start = remembered < guns->Guns().Count() ? static_cast<int>(remembered) - TileBufferSize / 2 : 0;
+    const int start =
+        remembered < guns->Guns().Count() ? static_cast<int>(remembered) - TileBufferSize / 2 : 0;
     _tileBuffer.emplace(
         total, TileBufferSize, [this](int index) { return MakeTile(index); },
         [this](TileSlot& slot) { DropTile(slot); }, start);
-    if (platform::Button* next = _nextBtn.Get()) _buttons.emplace_back(next->Click, [this] { OnClickNext(); });
+    if (platform::Button* next = _nextBtn.Get())
+        _buttons.emplace_back(next->Click, [this] { OnClickNext(); });
     if (platform::Button* previous = _prevBtn.Get())
         _buttons.emplace_back(previous->Click, [this] { OnClickPrevious(); });
 }
@@ -55,7 +57,8 @@ void GunSelectionPanel::Awake() {
 void GunSelectionPanel::Start() {
     // A remembered gun the catalogue no longer has: the first gun.
     const std::string remembered = PrefManager::GetString(LastOrCurrentSelectGunId);
-    const auto found = std::find_if(_guns.begin(), _guns.end(), [&](const auto& gun) { return gun->Id() == remembered; });
+    const auto found =
+        std::find_if(_guns.begin(), _guns.end(), [&](const auto& gun) { return gun->Id() == remembered; });
     SetSelectedIndex(found == _guns.end() ? 0 : static_cast<int>(found - _guns.begin()));
     _initialized = true;
 }
@@ -81,7 +84,8 @@ void GunSelectionPanel::OnDestroy() {
     // The previews go with the scene; their templates are let go now.
     if (_tileBuffer)
         for (TileSlot& slot : _tileBuffer->CurrentItems())
-            if (GunsManager* guns = GunsManager::Instance(); guns && !slot.gunId.empty()) guns->RemoveGun(slot.gunId);
+            if (GunsManager* guns = GunsManager::Instance(); guns && !slot.gunId.empty())
+                guns->RemoveGun(slot.gunId);
     _tileBuffer.reset();
 }
 
@@ -96,7 +100,8 @@ GunSelectionPanel::TileSlot GunSelectionPanel::MakeTile(int index) {
     made.Transform().SetLocalScale({scale, scale, 1});
     GunTileUI* tile = made.GetComponent<GunTileUI>();
     slot.tile = platform::Ref<GunTileUI>(tile);
-    slot.clicked = platform::Subscription(tile->Clicked, [this](GunTileUI& clicked) { OnTileClicked(clicked); });
+    slot.clicked =
+        platform::Subscription(tile->Clicked, [this](GunTileUI& clicked) { OnTileClicked(clicked); });
     tile->SetGunDetails(task);
     return slot;
 }
@@ -162,7 +167,8 @@ void GunSelectionPanel::SetSelectedIndex(int value) {
 }
 
 void GunSelectionPanel::RefreshNavigation() {
-    if (platform::Button* next = _nextBtn.Get()) next->SetInteractable(_selectedIndex < static_cast<int>(_guns.size()));
+    if (platform::Button* next = _nextBtn.Get())
+        next->SetInteractable(_selectedIndex < static_cast<int>(_guns.size()));
     if (platform::Button* previous = _prevBtn.Get()) previous->SetInteractable(_selectedIndex > 0);
 }
 
@@ -221,7 +227,8 @@ void GunSelectionPanel::OpenGun(const std::string& gunId) {
 
 void GunSelectionPanel::ShowNoAds() {
     if (::PopUpPanel* popUp = SharedUIManager::PopUpPanel())
-        popUp->ShowAsInfo("No Ads", "No ads at this time. \n Please check your internet connection or try again later",
+        popUp->ShowAsInfo("No Ads",
+                          "No ads at this time. \n Please check your internet connection or try again later",
                           nullptr);
 }
 
@@ -230,7 +237,8 @@ void GunSelectionPanel::OnClickAddMoreCoins() {
     if (!ads || !AdsManager::IsAdsAvaliable(AdsManager::VideoType::Rewarded)) return ShowNoAds();
     ads->ShowAds(AdsManager::VideoType::Rewarded, [](bool success) {
         const ResourceManager* resources = ResourceManager::Instance();
-        if (success && resources) ResourceManager::SetCoins(ResourceManager::Coins() + resources->WatchVideoCoins());
+        if (success && resources)
+            ResourceManager::SetCoins(ResourceManager::Coins() + resources->WatchVideoCoins());
     });
 }
 
@@ -245,7 +253,8 @@ void GunSelectionPanel::OnClickWatchVideo() {
             if (!panel) return;
             panel->RefreshNavigation();
             panel->RefreshLockDetails();
-            if (unlocked) AnalyticManager::CustomEvent(AnalyticManager::GunUnLocked, {{"Id", id}, {"Type", "Videos"}});
+            if (unlocked)
+                AnalyticManager::CustomEvent(AnalyticManager::GunUnLocked, {{"Id", id}, {"Type", "Videos"}});
         });
 }
 
@@ -278,32 +287,37 @@ void GunSelectionPanel::WriteState(nlohmann::json& state) const {
 }
 
 void GunSelectionPanel::Register(platform::ComponentRegistry& registry) {
-    registry.Register<GunSelectionPanel>("GunSelectionPanel", [](GunSelectionPanel& panel, platform::FieldReader& fields) {
-        fields.Require("_tilePrefab", panel._tilePrefab);
-        fields.CheckTemplateBuilds("_tilePrefab", panel._tilePrefab, [](platform::SceneObject& root) -> std::string {
-            return root.GetComponent<GunTileUI>() ? "" : "the tile has no GunTileUI";
+    registry.Register<GunSelectionPanel>(
+        "GunSelectionPanel", [](GunSelectionPanel& panel, platform::FieldReader& fields) {
+            fields.Require("_tilePrefab", panel._tilePrefab);
+            fields.CheckTemplateBuilds(
+                "_tilePrefab", panel._tilePrefab, [](platform::SceneObject& root) -> std::string {
+                    return root.GetComponent<GunTileUI>() ? "" : "the tile has no GunTileUI";
+                });
+            fields.Read("_content", panel._content);
+            fields.Require("_nextBtn", panel._nextBtn);
+            fields.Require("_prevBtn", panel._prevBtn);
+            fields.Require("_statusPanel", panel._statusPanel);
+            fields.Read("_watchVideoTxt", panel._watchVideoTxt);
+            fields.Read("_unLockCoinsTxt", panel._unLockCoinsTxt);
+            fields.Read("_watchVideoGroup", panel._watchVideoGroup);
+            fields.Read("_unLockCoinsGroup", panel._unLockCoinsGroup);
+            fields.Read("_lockEffect", panel._lockEffect);
+            fields.Read("_moreGunsTileUI", panel._moreGunsTileUI);
+            fields.Read("_effectOnClickAnimator", panel._effectOnClickAnimator);
+            fields.Read("_nameTxt", panel._nameTxt);
+            fields.Read("_openBtn", panel._openBtn);
+            fields.Read("_previousIcon", panel._previousIcon);
+            fields.Read("_nextIcon", panel._nextIcon);
+            fields.Read("_statsSpeed", panel._statsSpeed);
+            fields.Require("_developerPage", panel._developerPage);
         });
-        fields.Read("_content", panel._content);
-        fields.Require("_nextBtn", panel._nextBtn);
-        fields.Require("_prevBtn", panel._prevBtn);
-        fields.Require("_statusPanel", panel._statusPanel);
-        fields.Read("_watchVideoTxt", panel._watchVideoTxt);
-        fields.Read("_unLockCoinsTxt", panel._unLockCoinsTxt);
-        fields.Read("_watchVideoGroup", panel._watchVideoGroup);
-        fields.Read("_unLockCoinsGroup", panel._unLockCoinsGroup);
-        fields.Read("_lockEffect", panel._lockEffect);
-        fields.Read("_moreGunsTileUI", panel._moreGunsTileUI);
-        fields.Read("_effectOnClickAnimator", panel._effectOnClickAnimator);
-        fields.Read("_nameTxt", panel._nameTxt);
-        fields.Read("_openBtn", panel._openBtn);
-        fields.Read("_previousIcon", panel._previousIcon);
-        fields.Read("_nextIcon", panel._nextIcon);
-        fields.Read("_statsSpeed", panel._statsSpeed);
-        fields.Require("_developerPage", panel._developerPage);
-    });
     SceneEvent::RegisterCall<GunSelectionPanel>("OnClickOpen", [](GunSelectionPanel& p) { p.OnClickOpen(); });
-    SceneEvent::RegisterCall<GunSelectionPanel>("OnClickAddMoreCoins", [](GunSelectionPanel& p) { p.OnClickAddMoreCoins(); });
-    SceneEvent::RegisterCall<GunSelectionPanel>("OnClickWatchVideo", [](GunSelectionPanel& p) { p.OnClickWatchVideo(); });
-    SceneEvent::RegisterCall<GunSelectionPanel>("OnClickCoinUnLock", [](GunSelectionPanel& p) { p.OnClickCoinUnLock(); });
+    SceneEvent::RegisterCall<GunSelectionPanel>("OnClickAddMoreCoins",
+                                                [](GunSelectionPanel& p) { p.OnClickAddMoreCoins(); });
+    SceneEvent::RegisterCall<GunSelectionPanel>("OnClickWatchVideo",
+                                                [](GunSelectionPanel& p) { p.OnClickWatchVideo(); });
+    SceneEvent::RegisterCall<GunSelectionPanel>("OnClickCoinUnLock",
+                                                [](GunSelectionPanel& p) { p.OnClickCoinUnLock(); });
     SceneEvent::RegisterCall<GunSelectionPanel>("MoreApps", [](GunSelectionPanel& p) { p.MoreApps(); });
 }

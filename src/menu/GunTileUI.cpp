@@ -81,7 +81,8 @@ void GunTileUI::InstantiateAndSetGun(const platform::ObjectTemplate& gunPrefab, 
     copy.Transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
     copy.Transform().SetLocalScale(glm::vec3(scale));
     copy.Transform().SetLocalPosition(PreparingPosition);
-    if (const auto* task = dynamic_cast<const GunDetailsTask*>(_gunDetails.get())) gun->SetGunDetails(task->gunDetails);
+    if (const auto* task = dynamic_cast<const GunDetailsTask*>(_gunDetails.get()))
+        gun->SetGunDetails(task->gunDetails);
     gun->SetPreviewMode(true);
     gun->Init();
     _gun = platform::Ref<::Gun>(gun);

@@ -17,7 +17,8 @@ public:
 
     glm::ivec2 Size() const override { return {_image.width, _image.height}; }
     void Clear(glm::vec4 color) override;
-    void DrawTriangles(std::span<const CanvasVertex> vertices, const Texture* texture, BlendMode blend) override;
+    void DrawTriangles(std::span<const CanvasVertex> vertices, const Texture* texture,
+                       BlendMode blend) override;
 
 private:
     void Fill(const CanvasVertex& a, const CanvasVertex& b, const CanvasVertex& c, const Texture* texture,

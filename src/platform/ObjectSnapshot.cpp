@@ -44,7 +44,8 @@ void DrawItems(const std::vector<DrawItem>& items, Painter& painter, DrawContext
             painter.SetTransform(item.renderer->Transform().LocalToWorld());
             item.renderer->Draw(painter, context);
         } else {
-            ParticleRenderer::DrawParticles(*item.effect, painter, context, nullptr, BlendMode::Alpha, glm::vec4(1.f));
+            ParticleRenderer::DrawParticles(*item.effect, painter, context, nullptr, BlendMode::Alpha,
+                                            glm::vec4(1.f));
         }
     }
     painter.Flush();
@@ -52,7 +53,8 @@ void DrawItems(const std::vector<DrawItem>& items, Painter& painter, DrawContext
 
 } // namespace
 
-Image SnapshotObject(SceneObject& root, const Camera& camera, Graphics& graphics, glm::ivec2 size, float margin) {
+Image SnapshotObject(SceneObject& root, const Camera& camera, Graphics& graphics, glm::ivec2 size,
+                     float margin) {
     size = glm::max(size, glm::ivec2(1));
     std::vector<DrawItem> items;
     SceneDrawer::CollectDrawOrder(root, camera, items);
@@ -65,14 +67,16 @@ Image SnapshotObject(SceneObject& root, const Camera& camera, Graphics& graphics
     constexpr float Probe = 4096.f;
     ExtentCanvas extent({Probe, Probe});
     {
-        const glm::mat4 wide = glm::ortho(centre.x - Reach, centre.x + Reach, centre.y - Reach, centre.y + Reach, -1.f, 1.f);
+        const glm::mat4 wide =
+            glm::ortho(centre.x - Reach, centre.x + Reach, centre.y - Reach, centre.y + Reach, -1.f, 1.f);
         Painter painter(extent, wide * view, {0, 0}, {Probe, Probe});
         DrawItems(items, painter, context);
     }
     ImageCanvas canvas(size);
     if (extent.Empty()) return canvas.TakePixels();
     const auto toFrame = [&](glm::vec2 pixel) {
-        return glm::vec2(centre.x - Reach + pixel.x / Probe * 2 * Reach, centre.y + Reach - pixel.y / Probe * 2 * Reach);
+        return glm::vec2(centre.x - Reach + pixel.x / Probe * 2 * Reach,
+                         centre.y + Reach - pixel.y / Probe * 2 * Reach);
     };
     const glm::vec2 a = toFrame(extent.low), b = toFrame(extent.high);
     const glm::vec2 middle = (a + b) * 0.5f;

@@ -15,6 +15,7 @@ class SceneObject;
 // transparent background, looked at as `camera` looks at the world (its forward axis, its up). Text it
 // draws needs the engine's image services; without them it is left out. An object that draws nothing
 // gives a transparent picture.
-Image SnapshotObject(SceneObject& root, const Camera& camera, Graphics& graphics, glm::ivec2 size, float margin = 0.05f);
+Image SnapshotObject(SceneObject& root, const Camera& camera, Graphics& graphics, glm::ivec2 size,
+                     float margin = 0.05f);
 
 } // namespace platform

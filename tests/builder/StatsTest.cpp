@@ -20,18 +20,19 @@ TEST(StatExtensionTest, ConvertsRealUnitsToTheDisplayScaleAndBack) {
         float display;
     };
     const Case toDisplay[] = {
-        {StatsType::Damage, 25.5f, 50},        {StatsType::Damage, 1, 0},          {StatsType::Damage, 80, 100},
-        {StatsType::MagazineSize, 2, 0},       {StatsType::MagazineSize, 60, 100}, {StatsType::Accuracy, 0.25f, 75},
-        {StatsType::Accuracy, 1.5f, 0},        {StatsType::FireRate, 3, 0},        {StatsType::FireRate, 0.03f, 100},
-        {StatsType::FireRate, 0.01f, 100},
+        {StatsType::Damage, 25.5f, 50},     {StatsType::Damage, 1, 0},
+        {StatsType::Damage, 80, 100},       {StatsType::MagazineSize, 2, 0},
+        {StatsType::MagazineSize, 60, 100}, {StatsType::Accuracy, 0.25f, 75},
+        {StatsType::Accuracy, 1.5f, 0},     {StatsType::FireRate, 3, 0},
+        {StatsType::FireRate, 0.03f, 100},  {StatsType::FireRate, 0.01f, 100},
     };
     for (const Case& c : toDisplay)
         EXPECT_NEAR(StatExtension::GetStatValue(c.type, c.real), c.display, 1e-3)
             << static_cast<int>(c.type) << " " << c.real;
 
     const Case toReal[] = {
-        {StatsType::Damage, 50, 150},    {StatsType::Damage, 1, -20},      {StatsType::Damage, 25.5f, 50},
-        {StatsType::MagazineSize, 5, 0}, {StatsType::Accuracy, 0.25f, 75}, {StatsType::FireRate, 3, 0},
+        {StatsType::Damage, 50, 150},      {StatsType::Damage, 1, -20},      {StatsType::Damage, 25.5f, 50},
+        {StatsType::MagazineSize, 5, 0},   {StatsType::Accuracy, 0.25f, 75}, {StatsType::FireRate, 3, 0},
         {StatsType::FireRate, 0.03f, 100},
     };
     for (const Case& c : toReal)
@@ -93,7 +94,8 @@ protected:
 TEST_F(StatsPanelTest, BarsKeepTheValueAndDifferenceInsideTheScaleAndLabelTheChange) {
     panel->SetCurrentStats(Stats({0}));
     StatTileUI& tile = *panel->Tiles().at(0);
-    SliderWithDifference& slider = Need(tile.Object().FindInChildren("Bar")->GetComponent<SliderWithDifference>());
+    SliderWithDifference& slider =
+        Need(tile.Object().FindInChildren("Bar")->GetComponent<SliderWithDifference>());
     const float width = Need(slider.RectTransform()).Size().x;
     struct Case {
         float value, difference;
@@ -101,7 +103,7 @@ TEST_F(StatsPanelTest, BarsKeepTheValueAndDifferenceInsideTheScaleAndLabelTheCha
         const char* label;
     };
     const Case cases[] = {
-        {90, 20, 90, 10, "+10"}, {120, 5, 100, 0, nullptr}, {10, -30, 10, -10, "-10"},
+        {90, 20, 90, 10, "+10"},    {120, 5, 100, 0, nullptr},  {10, -30, 10, -10, "-10"},
         {50, 2.5f, 50, 2.5f, "+2"}, {50, 3.5f, 50, 3.5f, "+4"}, {40, 0, 40, 0, nullptr},
     };
     for (const Case& c : cases) {
@@ -120,7 +122,8 @@ TEST_F(StatsPanelTest, BarsKeepTheValueAndDifferenceInsideTheScaleAndLabelTheCha
         const auto& difference = Need(bar.GetComponent<platform::RectTransform>());
         const float differenceWidth = std::abs(c.drawnDifference) * width / 100;
         EXPECT_NEAR(difference.Size().x, differenceWidth, 1e-3);
-        EXPECT_NEAR(difference.AnchoredPosition().x, main.Size().x - (c.drawnDifference < 0 ? differenceWidth : 0), 1e-3);
+        EXPECT_NEAR(difference.AnchoredPosition().x,
+                    main.Size().x - (c.drawnDifference < 0 ? differenceWidth : 0), 1e-3);
         EXPECT_EQ(Need(bar.GetComponent<platform::UiImage>()).Color(),
                   c.drawnDifference > 0 ? slider.IncrementColor() : slider.DecrementColor());
     }
@@ -182,7 +185,9 @@ TEST_F(StatsPanelTest, AnimatedChangeRunsFromTheShownValuesToTheTarget) {
     EXPECT_EQ(panel->CurrentStats()[1].Stat.value, 100);
 
     EXPECT_THROW(
-        try { panel->SetStats(Stats({1, 2, 3}), 1); } catch (const std::logic_error& error) {
+        try {
+            panel->SetStats(Stats({1, 2, 3}), 1);
+        } catch (const std::logic_error& error) {
             EXPECT_STREQ(error.what(), "Not Implemented for the stats count changed!");
             throw;
         },

@@ -4,8 +4,8 @@
 #include "app/SharedUIManager.h"
 #include "app/SimulatorStage.h"
 #include "builder/StatTileUI.h"
-#include "gun/Gun.h"
 #include "builder/StatsPanel.h"
+#include "gun/Gun.h"
 #include "menu/GunIcons.h"
 #include "menu/GunSelectionPanel.h"
 #include "menu/GunSelectionUIManager.h"
@@ -20,13 +20,13 @@
 #include "platform/services/OfflineAnalytics.h"
 #include "platform/services/OutsideServices.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiText.h"
 #include "services/AdsManager.h"
 #include "support/EngineFixture.h"
-#include "support/Replay.h"
 #include "support/Need.h"
+#include "support/Replay.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -40,12 +40,15 @@ protected:
     // `fill`: whether the ads load ("always", "never").
     void Open(const char* fill = "always") {
         services = &platform::OutsideServices::Install(
-            *engine, platform::ServiceSettings::Parse(
-                         {{"consent", {{"status", "not-required"}}},
-                          {"adNetwork", {{"fill", fill}, {"loadSeconds", 0.1}, {"initializeSeconds", 0.1},
-                                         {"closeAfterSeconds", 0.3}, {"rewardedWatchSeconds", 0.5}}},
-                          {"adMediation", {{"rewardedWatchSeconds", 0.5}}}},
-                         "test"));
+            *engine, platform::ServiceSettings::Parse({{"consent", {{"status", "not-required"}}},
+                                                       {"adNetwork",
+                                                        {{"fill", fill},
+                                                         {"loadSeconds", 0.1},
+                                                         {"initializeSeconds", 0.1},
+                                                         {"closeAfterSeconds", 0.3},
+                                                         {"rewardedWatchSeconds", 0.5}}},
+                                                       {"adMediation", {{"rewardedWatchSeconds", 0.5}}}},
+                                                      "test"));
         engine->Scenes().LoadScene("MainMenu");
         StepSeconds(1);
     }
@@ -60,7 +63,9 @@ protected:
         return slash == std::string::npos ? root : Need(root.Find(path.substr(slash + 1)));
     }
     bool Shows(const std::string& path) { return Part(path).ActiveInHierarchy(); }
-    std::string Text(const std::string& path) { return Need(Part(path).GetComponent<platform::UiText>()).Text(); }
+    std::string Text(const std::string& path) {
+        return Need(Part(path).GetComponent<platform::UiText>()).Text();
+    }
     std::string SceneName() { return engine->Scenes().ActiveScene().Name(); }
 
     void TapAt(glm::vec2 screen) {
@@ -76,7 +81,8 @@ protected:
     // A tap on the middle of the selected gun's preview.
     void TapOnGun() {
         GunTileUI& tile = Need(Panel().CurrentTile());
-        const glm::vec3 screen = Need(platform::Camera::Main()).WorldToScreenPoint(tile.Transform().Position());
+        const glm::vec3 screen =
+            Need(platform::Camera::Main()).WorldToScreenPoint(tile.Transform().Position());
         TapAt({screen.x, screen.y - 40});
     }
     std::string PopUpTitle() {
@@ -94,7 +100,8 @@ protected:
     // Steps through a rewarded video to its end and closes it, as the player does.
     void WatchTheAd() {
         StepSeconds(1);
-        platform::SceneObject* close = engine->Find("TestAd") ? engine->Find("TestAd")->FindInChildren("CloseButton") : nullptr;
+        platform::SceneObject* close =
+            engine->Find("TestAd") ? engine->Find("TestAd")->FindInChildren("CloseButton") : nullptr;
         ASSERT_TRUE(close && close->ActiveInHierarchy()) << "no ad to close";
         const platform::UiPlacement placement = platform::PlaceUi(*close);
         TapAt(placement.ToScreen(placement.rect.Center()));
@@ -127,7 +134,8 @@ TEST_F(MainMenuTest, AFirstStartShowsTheFirstGunWithItsStatsAndRemembersIt) {
     ASSERT_TRUE(tile.Gun()) << tile.Error();
     EXPECT_TRUE(tile.Gun()->PreviewMode());
     EXPECT_EQ(tile.Gun()->Object().Name(), "Gun_ak47");
-    EXPECT_EQ(tile.Gun()->Object().Transform().LocalPosition(), glm::vec3(0.f)) << "a ready preview is in place";
+    EXPECT_EQ(tile.Gun()->Object().Transform().LocalPosition(), glm::vec3(0.f))
+        << "a ready preview is in place";
     const std::vector<StatTileUI*> stats = Need(Part("Stats").GetComponent<StatsPanel>()).Tiles();
     const auto& base = panel.Guns()[0]->BaseStats();
     ASSERT_EQ(stats.size(), base.size());
@@ -159,7 +167,8 @@ TEST_F(MainMenuTest, PagingMovesAWindowOfThreePreviewsAndEndsOnTheMoreGunsPage) 
     }
     EXPECT_TRUE(Shows("MoreGuns"));
     for (GunTileUI* tile : panel.Tiles()) EXPECT_FALSE(tile->Active());
-    for (const char* hidden : {"Stats", "Lock", "Unlock/Coins", "Unlock/Video", "Open"}) EXPECT_FALSE(Shows(hidden)) << hidden;
+    for (const char* hidden : {"Stats", "Lock", "Unlock/Coins", "Unlock/Video", "Open"})
+        EXPECT_FALSE(Shows(hidden)) << hidden;
     EXPECT_FALSE(Need(Part("Next").GetComponent<platform::Button>()).Interactable());
     TapOn("Next");
     EXPECT_EQ(panel.SelectedIndex(), 8) << "nothing after the more-guns page";
@@ -373,7 +382,8 @@ TEST_F(MainMenuTest, ThePagingButtonsShowTheNeighboursIconsDrawnFromTheirTemplat
     Open();
     EXPECT_FALSE(Shows("Previous/Icon")) << "nothing before the first gun";
     ASSERT_TRUE(Shows("Next/Icon"));
-    const std::shared_ptr<platform::Texture> next = Need(Part("Next/Icon").GetComponent<platform::UiImage>()).Sprite();
+    const std::shared_ptr<platform::Texture> next =
+        Need(Part("Next/Icon").GetComponent<platform::UiImage>()).Sprite();
     ASSERT_TRUE(next);
     EXPECT_EQ(next, GunIcons::Find("american-rifle"));
     const platform::Image& pixels = next->Pixels();
