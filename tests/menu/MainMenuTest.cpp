@@ -270,6 +270,13 @@ TEST_F(MainMenuTest, LockedGunsAreBoughtWithCoinsOrUnlockedByVideos) {
     EXPECT_EQ(Analytics("GunUnLocked").back(), (nlohmann::json{{"Id", "sniper"}, {"Type", "Videos"}}));
     EXPECT_EQ(ResourceManager::Coins(), 500);
 
+    // The coins' + pays for a video.
+    UntilRewardedAd();
+    TapOn("Coins/Add");
+    WatchTheAd();
+    EXPECT_EQ(ResourceManager::Coins(), 500 + Need(ResourceManager::Instance()).WatchVideoCoins());
+    EXPECT_GT(Need(ResourceManager::Instance()).WatchVideoCoins(), 0);
+
     // What was bought stays bought.
     Restart();
     PrefManager::SetString(GunSelectionPanel::LastOrCurrentSelectGunId, "american-rifle");
