@@ -99,8 +99,8 @@ void BM_StartUpToInteractiveMenu(benchmark::State& state) {
             const GunSelection::UIManager* ui = GunSelection::UIManager::Instance();
             const GunSelectionPanel* panel = ui ? ui->GunSelectionPanel() : nullptr;
             const GunTileUI* tile = panel ? panel->CurrentTile() : nullptr;
-            const LoadingPanel* loading =
-                SharedUIManager::Instance() ? SharedUIManager::Instance()->LoadingPanel() : nullptr;
+            const SharedUIManager* shared = SharedUIManager::Instance();
+            const LoadingPanel* loading = shared ? shared->LoadingPanel() : nullptr;
             return tile && tile->Gun() && (!loading || !loading->Object().ActiveInHierarchy());
         };
         toMenu = toContinue;

@@ -23,8 +23,9 @@ void SetWidth(platform::RectTransform* rect, float width) {
 
 // "+10", "-10"; halves go to the even neighbour (2.5 reads 2, 3.5 reads 4).
 std::string SignedWhole(float difference) {
-    const long whole = std::lrint(difference);
-    return (difference > 0 ? "+" : "") + std::to_string(whole);
+    std::string label = difference > 0 ? "+" : "";
+    label += std::to_string(std::lrint(difference));
+    return label;
 }
 
 } // namespace

@@ -132,10 +132,10 @@ TEST_F(MainMenuTest, AFirstStartShowsTheFirstGunWithItsStatsAndRemembersIt) {
     EXPECT_EQ(Text("Name"), "AK-47");
     GunTileUI& tile = Need(panel.CurrentTile());
     ASSERT_TRUE(tile.Gun()) << tile.Error();
-    EXPECT_TRUE(tile.Gun()->PreviewMode());
-    EXPECT_EQ(tile.Gun()->Object().Name(), "Gun_ak47");
-    EXPECT_EQ(tile.Gun()->Object().Transform().LocalPosition(), glm::vec3(0.f))
-        << "a ready preview is in place";
+    const Gun& preview = Need(tile.Gun());
+    EXPECT_TRUE(preview.PreviewMode());
+    EXPECT_EQ(preview.Object().Name(), "Gun_ak47");
+    EXPECT_EQ(preview.Object().Transform().LocalPosition(), glm::vec3(0.f)) << "a ready preview is in place";
     const std::vector<StatTileUI*> stats = Need(Part("Stats").GetComponent<StatsPanel>()).Tiles();
     const auto& base = panel.Guns()[0]->BaseStats();
     ASSERT_EQ(stats.size(), base.size());
