@@ -1,5 +1,6 @@
 // The cold start: a fresh engine and data folder to the first frame of the start scene, and on through the
-// start-up (consent, ads, the paced load into the simulator) until Continue is offered and tapped. The
+// start-up (consent, ads, the paced load into the main menu) until Continue is offered and tapped, and the
+// menu answers touches with the first gun's preview up. The
 // frames step with the game's fixed frame time, so the measured time is the game's own work; in a window
 // the panel's designed wait (0.98 x 7 s of game time) comes on top of nothing but the part of this work
 // that overruns a frame.
@@ -7,6 +8,9 @@
 #include "app/LoadingPanel.h"
 #include "app/PopUpPanel.h"
 #include "app/SharedUIManager.h"
+#include "menu/GunSelectionPanel.h"
+#include "menu/GunSelectionUIManager.h"
+#include "menu/GunTileUI.h"
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
 #include "platform/services/OutsideServices.h"
@@ -72,5 +76,44 @@ void BM_StartUpThroughContinue(benchmark::State& state) {
     state.counters["gameSeconds"] = frames * FrameTime;
 }
 BENCHMARK(BM_StartUpThroughContinue)->Unit(benchmark::kMillisecond);
+
+// Until the menu is interactive: the panel gone and the selected gun's preview built.
+void BM_StartUpToInteractiveMenu(benchmark::State& state) {
+    constexpr float DesignedSeconds = 0.98f * 7;
+    int toContinue = 0;
+    int toMenu = 0;
+    for (auto _ : state) {
+        Game game;
+        toContinue = 0;
+        while (!game.Continue() && toContinue < 45 * 30) {
+            game.engine->Step();
+            ++toContinue;
+        }
+        platform::SceneObject* button = game.Continue();
+        if (!button) {
+            state.SkipWithError("Continue never came");
+            break;
+        }
+        button->GetComponent<platform::Button>()->Press();
+        const auto ready = [] {
+            const GunSelection::UIManager* ui = GunSelection::UIManager::Instance();
+            const GunSelectionPanel* panel = ui ? ui->GunSelectionPanel() : nullptr;
+            const GunTileUI* tile = panel ? panel->CurrentTile() : nullptr;
+            const SharedUIManager* shared = SharedUIManager::Instance();
+            const LoadingPanel* loading = shared ? shared->LoadingPanel() : nullptr;
+            return tile && tile->Gun() && (!loading || !loading->Object().ActiveInHierarchy());
+        };
+        toMenu = toContinue;
+        while (!ready() && toMenu < toContinue + 45 * 5) {
+            game.engine->Step();
+            ++toMenu;
+        }
+        if (!ready()) state.SkipWithError("the menu never became interactive");
+    }
+    state.counters["framesToContinue"] = toContinue;
+    state.counters["gameSecondsToMenu"] = toMenu * FrameTime;
+    state.counters["beyondDesignedSeconds"] = toMenu * FrameTime - DesignedSeconds;
+}
+BENCHMARK(BM_StartUpToInteractiveMenu)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "app/BackKeyQuitConfirmation.h"
 
+#include "app/GameManager.h"
 #include "app/PopUpPanel.h"
+#include "app/SceneEvent.h"
 #include "app/SharedUIManager.h"
 #include "platform/Application.h"
 #include "platform/ComponentRegistry.h"
@@ -29,11 +31,20 @@ bool BackKeyQuitConfirmation::SomethingElseTakesTheKey() const {
 void BackKeyQuitConfirmation::LateUpdate() {
     if (!Engine().Input().BackPressed()) return;
     ::PopUpPanel* popUp = SharedUIManager::PopUpPanel();
-    if (!popUp || popUp->Showing() || SomethingElseTakesTheKey()) return;
+    if ((popUp && popUp->Showing()) || SomethingElseTakesTheKey()) return;
+    if (!_backScene.empty()) return GoBack();
+    if (!popUp) return;
     platform::Engine& engine = Engine();
     popUp->ShowAsConfirmation(Title, Message, [&engine](bool quit) {
         if (quit) platform::Application::Quit(engine);
     });
+}
+
+void BackKeyQuitConfirmation::GoBack() {
+    // One scene load however often the key is pressed before it happens.
+    if (_backScene.empty() || _leaving) return;
+    _leaving = true;
+    GameManager::LoadScene(_backScene, false);
 }
 
 void BackKeyQuitConfirmation::Register(platform::ComponentRegistry& registry) {
@@ -41,5 +52,7 @@ void BackKeyQuitConfirmation::Register(platform::ComponentRegistry& registry) {
         "BackKeyQuitConfirmation", [](BackKeyQuitConfirmation& quit, platform::FieldReader& fields) {
             fields.Read("panelsFirst", quit._panelsFirst);
             fields.RequireEveryEntry("panelsFirst");
+            fields.Read("backScene", quit._backScene);
         });
+    SceneEvent::RegisterCall<BackKeyQuitConfirmation>("GoBack", [](BackKeyQuitConfirmation& quit) { quit.GoBack(); });
 }

@@ -7,6 +7,7 @@
 #include "gun/Trigger.h"
 #include "interaction/InputController.h"
 #include "menu/GunsManager.h"
+#include "persistence/GlobalHandler.h"
 #include "platform/Clock.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
@@ -79,12 +80,14 @@ void SimulatorStage::ReadyGun() {
     _bringUp = StartRoutine(BringUp());
 }
 
-void SimulatorStage::PreviousGun() {
-    if (_catalogue) ShowGun(_index + _catalogue->Count() - 1);
-}
-
-void SimulatorStage::NextGun() {
-    if (_catalogue) ShowGun(_index + 1);
+void SimulatorStage::Page(int step) {
+    if (!_catalogue) return;
+    const std::size_t count = _catalogue->Count();
+    // A gun still locked is bought in the menu, not tried out here.
+    for (std::size_t k = 1; k < count; ++k) {
+        const std::size_t index = (_index + (step > 0 ? k : count - k)) % count;
+        if (!GlobalHandler::IsItemLocked(*_catalogue->Guns()[index])) return ShowGun(index);
+    }
 }
 
 void SimulatorStage::ShowGun(std::size_t index) {

@@ -32,7 +32,7 @@ public:
 // Puts a gun of the catalogue to work in the plain simulator scene: builds it from its template on the
 // bench, readies it, then, once its parts have had their first frame, hands it the scene's input
 // controller and lets the player touch it. The previous and next arrows swap it for the neighbouring
-// gun of the catalogue. A shake of the device squeezes the trigger once while the shake-to-fire setting
+// unlocked gun of the catalogue. A shake of the device squeezes the trigger once while the shake-to-fire setting
 // is on. Content:
 //   {"type": "SimulatorStage", "input": "@/Input:InputController", "benchPosition": [-1, 1, 0],
 //    "hint": "@/Backdrop/Hint:TextRenderer", "previousButton": "@/Hud/PreviousGun:Button",
@@ -53,9 +53,10 @@ public:
     // Why the gun on the bench could not be built (its content is bad); empty when it stands there.
     const std::string& GunError() const { return _gunError; }
 
-    // Swap the gun on the bench for the catalogue's previous or next one (around the ends).
-    void PreviousGun();
-    void NextGun();
+    // Swap the gun on the bench for the catalogue's previous or next one the player has unlocked (around
+    // the ends); with no other such gun the bench keeps its own.
+    void PreviousGun() { Page(-1); }
+    void NextGun() { Page(1); }
     // Puts the catalogue's gun at `index` (modulo the catalogue's size) on the bench in place of the
     // one there; the old one goes at once, whatever its parts were doing.
     void ShowGun(std::size_t index);
@@ -71,6 +72,7 @@ protected:
     void Start() override;
 
 private:
+    void Page(int step);
     // Asks GunsManager for the gun at _index and puts it on the bench once its template is there.
     void RequestGun();
     platform::Routine WaitForGun();

@@ -6,6 +6,9 @@
 #include "builder/MaterialBuilder.h"
 #include "builder/MaterialTypePartBuilder.h"
 #include "builder/NotEnoughToBuyPanel.h"
+#include "builder/SliderWithDifference.h"
+#include "builder/StatTileUI.h"
+#include "builder/StatsPanel.h"
 #include "builder/StepScroller.h"
 
 void RegisterBuilderComponents(platform::ComponentRegistry& registry) {
@@ -16,4 +19,7 @@ void RegisterBuilderComponents(platform::ComponentRegistry& registry) {
     GoTypePartBuilder::Register(registry);
     MaterialTypePartBuilder::Register(registry);
     IntractableBuildPartGroup::Register(registry);
+    SliderWithDifference::Register(registry);
+    StatTileUI::Register(registry);
+    StatsPanel::Register(registry);
 }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace platform {
 
@@ -66,18 +67,33 @@ struct Collector {
 };
 } // namespace
 
+namespace {
+void SortForDrawing(std::vector<DrawItem>& items) {
+    std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.front != b.front) return b.front;
+        if (a.depth != b.depth) return a.depth > b.depth;
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        return a.sequence < b.sequence;
+    });
+}
+} // namespace
+
 void SceneDrawer::CollectDrawOrder(Engine& engine, const Camera& camera, std::vector<DrawItem>& out) {
     out.clear();
     Collector collector{camera.Transform().Position(), camera.Transform().Forward(), camera.NearClipPlane(),
                         camera.FarClipPlane(), out};
     for (Scene* scene : {&engine.Scenes().ActiveScene(), &engine.Scenes().SurvivingScene()})
         for (SceneObject* root : scene->Roots()) collector.Walk(*root);
-    std::sort(out.begin(), out.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.front != b.front) return b.front;
-        if (a.depth != b.depth) return a.depth > b.depth;
-        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-        return a.sequence < b.sequence;
-    });
+    SortForDrawing(out);
+}
+
+void SceneDrawer::CollectDrawOrder(SceneObject& root, const Camera& camera, std::vector<DrawItem>& out) {
+    out.clear();
+    // Depth along the camera's view orders the pieces; the near and far planes leave none out.
+    Collector collector{camera.Transform().Position(), camera.Transform().Forward(),
+                        -std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), out};
+    collector.Walk(root);
+    SortForDrawing(out);
 }
 
 void SceneDrawer::Draw(Engine& engine, Canvas& canvas) {

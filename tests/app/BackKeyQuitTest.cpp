@@ -9,8 +9,11 @@
 
 namespace {
 
+// The quit question as the main menu asks it: the bench's HUD without its way back to the menu.
 class BackKeyQuitTest : public HudTest {
 protected:
+    BackKeyQuitTest() { Need(hud->GetComponent<BackKeyQuitConfirmation>()).SetBackScene(""); }
+
     void Back() {
         engine->Input().PressBack();
         Step();

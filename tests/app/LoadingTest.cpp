@@ -65,7 +65,7 @@ protected:
             shown = Panel().CurrentProgress();
         }
         EXPECT_TRUE(Shows("Continue"));
-        EXPECT_EQ(SceneName(), "Simulator") << "Continue over a scene that is not in yet";
+        EXPECT_EQ(SceneName(), "MainMenu") << "Continue over a scene that is not in yet";
         return engine->Clock().RealTime() - start;
     }
 
@@ -103,9 +103,9 @@ TEST_F(LoadingTest, AFirstStartAsksForThePolicyBehindTheSpinnerAndALaterStartDoe
     UntilContinue();
 }
 
-// The load into the simulator takes its seven seconds however fast the scene is built: the bar stops at a
-// random 15-50 % while the scene builds, fills over the rest, and Continue comes once the simulator is in.
-TEST_F(LoadingTest, TheStartUpFillsTheBarOverSevenSecondsAndContinueOpensTheSimulator) {
+// The load into the main menu takes its seven seconds however fast the scene is built: the bar stops at a
+// random 15-50 % while the scene builds, fills over the rest, and Continue comes once the menu is in.
+TEST_F(LoadingTest, TheStartUpFillsTheBarOverSevenSecondsAndContinueOpensTheMainMenu) {
     StartGame();
     while (!Need(LoadTheGame::Instance()).Finished()) Step();
     SceneLoader& loader = Need(SceneLoader::Instance());
@@ -124,10 +124,10 @@ TEST_F(LoadingTest, TheStartUpFillsTheBarOverSevenSecondsAndContinueOpensTheSimu
 
     TapOn(PanelPart("Continue"));
     EXPECT_FALSE(Panel().Object().ActiveInHierarchy());
-    EXPECT_TRUE(engine->Find("Gun_ak47"));
+    EXPECT_TRUE(Need(engine->Find("Tiles")).Find("Tile_ak47/Gun_ak47")) << "the menu shows the first gun";
     EXPECT_EQ(engine->Journal().CountOf("SceneLoaded"), 2u);
     EXPECT_EQ(LoadTheGame::Instance(), &Need(engine->Find("Services")->GetComponent<LoadTheGame>()))
-        << "the simulator's copy of the start-up stepped aside";
+        << "the menu's copy of the start-up stepped aside";
 }
 
 TEST_F(LoadingTest, TheLabelsDotsComeAndGoAndThePercentageRoundsHalvesToEven) {

@@ -1,3 +1,4 @@
+#include "app/BackKeyQuitConfirmation.h"
 #include "app/Loading.h"
 #include "app/ScreenManager.h"
 #include "app/SimpleProgressBar.h"
@@ -18,6 +19,8 @@ protected:
     SceneLoadersTest() {
         engine->Scenes().Register("Build", [](platform::TemplateBuild&) {});
         engine->Scenes().LoadScene("Simulator");
+        // The back key belongs to the loaders under test, not to the bench's way back to the menu.
+        Need(Need(engine->Find("Hud")).GetComponent<BackKeyQuitConfirmation>()).SetBackScene("");
         Step();
     }
     std::string SceneName() { return engine->Scenes().ActiveScene().Name(); }

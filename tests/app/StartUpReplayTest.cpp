@@ -10,10 +10,10 @@ namespace {
 using StartUpReplayTest = ReplayTest;
 
 // The recorded first start, from the start scene: a tap on the privacy pop-up's Accept, the paced bar
-// into the simulator, and a tap on Continue once it is offered. With a consent service that needs no
+// into the main menu, and a tap on Continue once it is offered. With a consent service that needs no
 // decision (played first, on the same data) the first tap meets only the panel and the rest goes the same
 // way.
-TEST_F(StartUpReplayTest, TheFirstStartAcceptsThePolicyFillsTheBarAndContinuesIntoTheSimulator) {
+TEST_F(StartUpReplayTest, TheFirstStartAcceptsThePolicyFillsTheBarAndContinuesIntoTheMainMenu) {
     for (const char* consent : {"not-required", "unknown"}) {
         SCOPED_TRACE(consent);
         Restart();
@@ -29,15 +29,15 @@ TEST_F(StartUpReplayTest, TheFirstStartAcceptsThePolicyFillsTheBarAndContinuesIn
         EXPECT_EQ(active(0, "SharedUI/Loading/Spinner"), std::string(consent) == "unknown");
         EXPECT_TRUE(active(1, "SharedUI/Loading/Bar"));
         EXPECT_FALSE(active(1, "Privacy/PopUp"));
-        EXPECT_EQ(run.dumps[2].scene["scene"], "Simulator");
+        EXPECT_EQ(run.dumps[2].scene["scene"], "MainMenu");
         EXPECT_TRUE(active(2, "SharedUI/Loading/Continue"));
         EXPECT_FALSE(active(3, "SharedUI/Loading"));
-        EXPECT_TRUE(active(3, "Gun_ak47"));
+        EXPECT_TRUE(active(3, "Tiles/Tile_ak47/Gun_ak47"));
         EXPECT_EQ(PrefManager::GetString("USER_ACCEPTED_POLICY", "false"),
                   std::string(consent) == "unknown" ? "true" : "false");
         const auto loads = EventsNamed(run, "SceneLoaded");
         ASSERT_EQ(loads.size(), 2u);
-        EXPECT_EQ(loads[1]["scene"], "Simulator");
+        EXPECT_EQ(loads[1]["scene"], "MainMenu");
     }
 }
 

@@ -1,6 +1,7 @@
 // A long stretch of random play on the simulator's rifle: fingers landing on and around its parts,
 // dragging every way, a second finger now and then, the back key and shakes. Whatever the player does,
 // nothing may fail and the rifle's counts must stay sound.
+#include "app/BackKeyQuitConfirmation.h"
 #include "gun/RifleFixture.h"
 #include "menu/GunsScriptable.h"
 #include "platform/Clock.h"
@@ -26,9 +27,12 @@ TEST_F(RifleTest, RandomPlayNeverBreaksTheRifle) {
     std::uniform_real_distribution<float> jitter(-40.f, 40.f);
     std::uniform_real_distribution<float> anywhere(0.f, 1.f);
     const std::array<const char*, 4> parts = {BoltTouch, TriggerTouch, SelectorTouch, MagazineTouch};
-    // The bench's arrows page to the catalogue's other guns: this play stays with the rifle.
-    for (const char* arrow : {"Hud/PreviousGun", "Hud/NextGun"})
+    // The bench's arrows page to the catalogue's other guns, and its menu button and back key leave for
+    // the main menu: this play stays with the rifle (the back key asks to quit instead).
+    for (const char* arrow : {"Hud/PreviousGun", "Hud/NextGun", "Hud/MenuButton"})
         if (platform::SceneObject* button = engine->Find(arrow)) button->SetActive(false);
+    if (platform::SceneObject* hud = engine->Find("Hud"))
+        if (auto* back = hud->GetComponent<BackKeyQuitConfirmation>()) back->SetBackScene("");
 
     bool down = false;
     bool second = false;

@@ -3,6 +3,7 @@
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
 #include "platform/Material.h"
+#include "platform/ObjectSnapshot.h"
 #include "platform/Painter.h"
 #include "platform/ParticleEffect.h"
 #include "platform/ShapeRenderer.h"
@@ -157,6 +158,45 @@ TEST_F(SceneDrawerTest, WithoutAMainCameraOnlyTheBackgroundIsDrawn) {
     SceneDrawer().Draw(*engine, canvas);
     EXPECT_EQ(canvas.clears, 1);
     EXPECT_TRUE(canvas.calls.empty());
+}
+
+} // namespace
+} // namespace platform
+
+namespace platform {
+namespace {
+
+// One object and its children on their own, framed and in proportion: a 4 x 1 bar with a square on its
+// right end, and a square elsewhere in the scene that stays out of the picture.
+TEST_F(SceneDrawerTest, ASnapshotFramesOneObjectInProportionOnAClearBackground) {
+    const Camera& camera = MakeCamera(true);
+    ShapeRenderer& bar = Shape("Bar", {30, 0, 0});
+    bar.SetRoundedRectangle({4, 1});
+    const auto red = std::make_shared<Material>("Red");
+    red->SetColor({1, 0, 0, 1});
+    ShapeRenderer& end = Shape("End", {31.5f, 0, -0.1f}, 0, false, &bar.Object());
+    end.SetSharedMaterial(red);
+    Shape("Elsewhere", {0, 0, 0});
+
+    const Image picture = SnapshotObject(bar.Object(), camera, engine->Graphics(), {200, 100}, 0);
+    ASSERT_EQ(glm::ivec2(picture.width, picture.height), glm::ivec2(200, 100));
+    // 4 x 1 in a 2 : 1 picture: the full width, the middle half of the height.
+    const auto covered = [&](int x, int y) { return picture.At(x, y).a > 0; };
+    EXPECT_TRUE(covered(2, 50));
+    EXPECT_TRUE(covered(197, 50));
+    EXPECT_TRUE(covered(100, 28));
+    EXPECT_TRUE(covered(100, 72));
+    EXPECT_FALSE(covered(100, 22));
+    EXPECT_FALSE(covered(100, 78));
+    EXPECT_FALSE(covered(0, 0));
+    EXPECT_EQ(picture.At(10, 50), glm::u8vec4(128, 128, 128, 255)) << "the bar's own grey";
+    EXPECT_EQ(picture.At(185, 50), glm::u8vec4(255, 0, 0, 255)) << "the square nearer the camera, on top";
+
+    ShapeRenderer& nothing = Shape("Nothing", {0, 5, 0});
+    nothing.SetEnabled(false);
+    const Image empty = SnapshotObject(nothing.Object(), camera, engine->Graphics(), {8, 8});
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(empty.At(x, y).a, 0);
 }
 
 } // namespace

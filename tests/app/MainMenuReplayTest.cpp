@@ -1,0 +1,42 @@
+#include "platform/services/OutsideServices.h"
+#include "support/Replay.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using MainMenuReplayTest = ReplayTest;
+
+// The recorded way in: the start-up's paced bar and Continue into the main menu on the first gun (past the
+// interstitial that follows Continue), a page on
+// to the locked rifle (whose preview a tap does not open), back to the first gun, and its open button onto
+// the bench.
+TEST_F(MainMenuReplayTest, TheStartUpLandsInTheMenuWhichPagesAndOpensTheFirstGunOnTheBench) {
+    platform::OutsideServices::Install(
+        *engine, platform::ServiceSettings::Parse({{"consent", {{"status", "not-required"}}}}, "test"));
+    const ReplayResult run = PlayFile("tests/replays/main_menu.json",
+                                      ReplayOptions().DumpAt(520).DumpAt(560).DumpAt(630).DumpAt(720));
+    const auto panel = [&](std::size_t dump) {
+        const nlohmann::json* state = FindDumpedState(run.dumps[dump].scene, "Hud", "GunSelectionPanel");
+        return state ? *state : nlohmann::json();
+    };
+    ASSERT_EQ(run.dumps[0].scene["scene"], "MainMenu");
+    EXPECT_FALSE(FindDumpedObject(run.dumps[0].scene, "TestAd")) << "the ad was closed";
+    EXPECT_EQ(panel(0)["GunId"], "ak47");
+    EXPECT_EQ(panel(0)["Locked"], false);
+    EXPECT_EQ(panel(1)["GunId"], "american-rifle");
+    EXPECT_EQ(panel(1)["Locked"], true);
+    EXPECT_TRUE(FindDumpedObject(run.dumps[1].scene, "Hud/Lock"));
+    EXPECT_TRUE(FindDumpedObject(run.dumps[1].scene, "Hud/Unlock/Coins"));
+    EXPECT_EQ(run.dumps[2].scene["scene"], "MainMenu") << "the locked rifle's preview did not open";
+    EXPECT_EQ(panel(2)["GunId"], "ak47");
+    EXPECT_EQ(run.dumps[3].scene["scene"], "Simulator");
+    const nlohmann::json* stage = FindDumpedState(run.dumps[3].scene, "Stage", "SimulatorStage");
+    ASSERT_TRUE(stage);
+    EXPECT_EQ((*stage)["GunId"], "ak47");
+    std::vector<std::string> scenes;
+    for (const nlohmann::json& load : EventsNamed(run, "SceneLoaded")) scenes.push_back(load["scene"]);
+    EXPECT_THAT(scenes, ::testing::ElementsAre(StartSceneName, "MainMenu", "Simulator"));
+}
+
+} // namespace
