@@ -5,13 +5,18 @@
 #include "missions/HealthBarScript.h"
 #include "missions/InstiateTragetForMoveTraget.h"
 #include "missions/InstiateTragets.h"
+#include "missions/LevelGroupPannelScript.h"
+#include "missions/LevelGroupUITileScript.h"
 #include "missions/LevelManager.h"
+#include "missions/LevelPannelScript.h"
+#include "missions/LevelUITileScript.h"
 #include "missions/Points.h"
 #include "missions/ScopeOverlay.h"
 #include "missions/ShootedScript.h"
 #include "missions/SniperScript.h"
 #include "missions/ToughScriptForSnipper.h"
 #include "missions/TragetManagerScript.h"
+#include "missions/UIManagerForLevelChooser.h"
 #include "missions/UIManagerScript.h"
 
 void RegisterMissionsComponents(platform::ComponentRegistry& registry) {
@@ -29,4 +34,9 @@ void RegisterMissionsComponents(platform::ComponentRegistry& registry) {
     HTargetShootedScriptUndestroy::Register(registry);
     Points::Register(registry);
     HealthBarScript::Register(registry);
+    UIManagerForLevelChooser::Register(registry);
+    LevelGroupPannelScript::Register(registry);
+    LevelGroupUITileScript::Register(registry);
+    LevelPannelScript::Register(registry);
+    LevelUITileScript::Register(registry);
 }
