@@ -146,8 +146,13 @@ void GamePlayPannelScript::UpdatePointsWon(float points) {
 }
 
 void GamePlayPannelScript::Update() {
+    if (fireButton) {
+        const bool held = fireButton->Pressed();
+        if (held && !_fireHeld) PointerDownFuc();
+        if (!held && _fireHeld) PointerUpFun();
+        _fireHeld = held;
+    }
     if (isPointerDown) Fire();
-    if (Engine().Input().BackPressed() && Engine().Clock().TimeScale() == 1) PauseButton();
 }
 
 void GamePlayPannelScript::Fire() {
@@ -200,6 +205,7 @@ void GamePlayPannelScript::Register(platform::ComponentRegistry& registry) {
                                                 fields.Read("startTrans", hud.startTrans);
                                                 fields.Read("bulletsPanel", hud.bulletsPanel);
                                                 fields.Read("bulletPref", hud.bulletPref);
+                                                fields.Read("fireButton", hud.fireButton);
                                             });
     using Hud = GamePlayPannelScript;
     SceneEvent::RegisterCall<Hud>("PointerDownFuc", [](Hud& hud) { hud.PointerDownFuc(); });

@@ -13,6 +13,7 @@
 namespace platform {
 class ComponentRegistry;
 class RectTransform;
+class Selectable;
 class UiImage;
 class UiText;
 } // namespace platform
@@ -78,6 +79,8 @@ private:
     platform::Ref<platform::SceneObject> pannelTrans;
     platform::Ref<platform::RectTransform> startTrans;
     platform::Ref<platform::RectTransform> bulletsPanel;
+    platform::Ref<platform::Selectable> fireButton; // held: fires
+    bool _fireHeld = false;
 
     int maxCount = 30;
     platform::ObjectTemplate bulletPref;

@@ -1,9 +1,17 @@
 #pragma once
 
-// What the mission's HUD and flow ask of the rifle in use (the scoped rifle's component implements it).
+#include "platform/ObjectTemplate.h"
+
+#include <glm/glm.hpp>
+
+class GunShooting;
+
+// What the mission's HUD and flow ask of the rifle in use (a component on the rifle's object).
 class IMissionRifle {
 public:
     virtual ~IMissionRifle() = default;
+    // Takes the rifle's settings from its mission asset, before its first frame.
+    virtual void InitFrom(const GunShooting& gun) = 0;
     // One shot per press; refused while recoiling, reloading or switching.
     virtual void Shoot() = 0;
     // Called every frame the fire button is held, for an automatic rifle.
@@ -14,4 +22,8 @@ public:
     virtual int CurrentBulletsInRound() const = 0;
     virtual int AvaliableBullets() const = 0;
     virtual void SetBullets(int inRound, int spare) = 0;
+    // The HUD's bullet icon for this rifle (empty: the HUD's own).
+    virtual platform::ObjectTemplate BulletIcon() const = 0;
+    // Where hit texts appear: the rifle model's point.
+    virtual glm::vec3 GunPoint() const = 0;
 };

@@ -16,6 +16,7 @@ class ComponentRegistry;
 }
 
 // What the mission's parts may ask of the running mission.
+class GamePlayPannelScript;
 class IMissionRifle;
 
 class ILevelEventRequests {
@@ -47,8 +48,12 @@ public:
     void RequestToStartLevel(bool isTMode) override;
     void RequestToNextLevel() override;
     void GoToMain();
+    // Slides the rifle out, swaps it for the next one (each keeps its rounds) and slides that one in.
     void ChangeWepon();
     void ChangeInputTypeFun();
+    // Creates the set's rifle at `pos` with the set's rounds and shows them on the HUD; null when the rifle
+    // has no template.
+    platform::SceneObject* SetUpTheGunFromWeponSet(WeponSet& set, glm::vec3 pos);
     // The rifle in use, or null before it is set up.
     IMissionRifle* Rifle() const;
     platform::SceneObject* RifleObject() const { return _rifle.Get(); }
@@ -79,9 +84,30 @@ protected:
     void Start() override;
     void Update() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
+    platform::Routine ChangeWeponRoutine();
+    // Steps the object's (x, y) towards `goal` until within 0.1.
+    platform::Routine SlideTo(platform::Ref<platform::SceneObject> object, glm::vec2 goal);
+
     static inline ClassWide<platform::Ref<LevelManager>> _instance;
+
+    platform::Ref<GamePlayPannelScript> gamePlayPannelScript;
+    platform::Ref<platform::SceneObject> cityEnvironmentTragetTrans;
+    platform::Ref<platform::SceneObject> tragetManagerTragetTrans;
+    platform::Ref<platform::SceneObject> camTransform;
+    platform::Ref<platform::SceneObject> gunTragetTrans;
+    glm::vec2 outsideVec{0.f, -6.f};
+    float lerbRateForChange = 40;
+    float waitForChange = 0.3f;
+    platform::Ref<platform::SceneObject> switchWeapon;
+
+public:
+    glm::vec2 idlePosForAcc{0.f};
+    float sensitivityForAccel = 10;
+
+private:
     static inline ClassWide<platform::Event<float>> _onTimerUpdate;
     static inline ClassWide<platform::Event<>> _onGameOver;
     static inline ClassWide<platform::Event<bool>> _onLevelStart;

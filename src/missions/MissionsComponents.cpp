@@ -1,5 +1,6 @@
 #include "missions/MissionsComponents.h"
 
+#include "missions/GameOverPannel.h"
 #include "missions/GamePlayPannelScript.h"
 #include "missions/HTargetShootedScript.h"
 #include "missions/HealthBarScript.h"
@@ -10,6 +11,7 @@
 #include "missions/LevelManager.h"
 #include "missions/LevelPannelScript.h"
 #include "missions/LevelUITileScript.h"
+#include "missions/PausePannelScript.h"
 #include "missions/Points.h"
 #include "missions/ScopeOverlay.h"
 #include "missions/ShootedScript.h"
@@ -26,6 +28,8 @@ void RegisterMissionsComponents(platform::ComponentRegistry& registry) {
     LevelManager::Register(registry);
     GamePlayPannelScript::Register(registry);
     UIManagerScript::Register(registry);
+    GameOverPannel::Register(registry);
+    PausePannelScript::Register(registry);
     TragetManagerScript::Register(registry);
     InstiateTragets::Register(registry);
     InstiateTragetForMoveTraget::Register(registry);

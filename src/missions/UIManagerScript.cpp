@@ -1,5 +1,7 @@
 #include "missions/UIManagerScript.h"
 
+#include "app/PopUpPanel.h"
+#include "app/SharedUIManager.h"
 #include "missions/HealthBarScript.h"
 #include "missions/LevelManager.h"
 #include "platform/Clock.h"
@@ -19,9 +21,22 @@ void UIManagerScript::OnDisable() { _gameOver.Reset(); }
 
 void UIManagerScript::OnGameOver() {
     if (gameOverPannel) gameOverPannel->SetActive(true);
+    if (pausePannelGO) pausePannelGO->SetActive(false);
+    // The aim stays where the mission ended.
+    if (LevelManager* level = LevelManager::Instance())
+        if (platform::SceneObject* rifle = level->RifleObject())
+            if (platform::Component* aim = rifle->GetComponentByTypeName("ToughScriptForSnipper"))
+                aim->SetEnabled(false);
 }
 
-void UIManagerScript::Update() {}
+void UIManagerScript::Update() {
+    if (!Engine().Input().BackPressed()) return;
+    const PopUpPanel* popUp = SharedUIManager::PopUpPanel();
+    const bool popUpShowing = popUp && popUp->Object().ActiveInHierarchy();
+    const bool over = LevelManager::Instance() && LevelManager::Instance()->isGameOver;
+    // Paused already: the pause panel takes the key and resumes.
+    if (!popUpShowing && !over && !(pausePannelGO && pausePannelGO->ActiveSelf())) Pause();
+}
 
 void UIManagerScript::Pause() {
     Engine().Clock().SetTimeScale(0);
