@@ -7,6 +7,7 @@
 #include "missions/Points.h"
 #include "missions/TragetManagerScript.h"
 #include "platform/Animator.h"
+#include "platform/Collider3D.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/FieldReader.h"
@@ -53,6 +54,8 @@ void ShootedScript::TargetDead() {
 }
 
 void ShootedScript::DisableColliders() {
+    for (platform::Collider3D* collider : Object().GetComponentsInChildren<platform::Collider3D>(true))
+        collider->SetEnabled(false);
     for (Points* zone : Object().GetComponentsInChildren<Points>(true)) zone->SetEnabled(false);
 }
 

@@ -10,6 +10,8 @@
 #include "missions/TragetManagerScript.h"
 #include "platform/Animator.h"
 #include "platform/Camera.h"
+#include "platform/Collider3D.h"
+#include "platform/Physics3D.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiTestScene.h"
 #include "platform/ui/UiText.h"
@@ -151,6 +153,30 @@ TEST_F(TargetsTest, HitZonesScoreAndNameTheHitOnce) {
         StepSeconds(1.0f);
     }
     EXPECT_EQ(ShootedScript::HitText(12.5f, false, false), "12.5 POINTS!");
+}
+
+TEST_F(TargetsTest, RaysStraightAheadFindTheZonesAndPassADeadTarget) {
+    StartRig({FixedPoint(0), FixedPoint(1)}, {.maxTragetAtTime = 1, .scaleOfTraget = 1.5f});
+    StepSeconds(0.5f); // risen
+    ShootedScript& target = *Standing().at(0);
+    const glm::vec3 at = target.Transform().Position();
+    // Where the rifle's ray goes: straight ahead, along +z. Local points scale with the target.
+    const auto shoot = [&](glm::vec2 local) {
+        return engine->Physics3D().Raycast(glm::vec3(at.x + local.x * 1.5f, at.y + local.y * 1.5f, at.z - 50),
+                                           {0, 0, 1});
+    };
+    const std::pair<glm::vec2, const char*> zones[] = {
+        {{0, 3.55f}, "Eye"}, {{0.3f, 3.5f}, "Head"}, {{0.18f, 2.1f}, "Heart"}, {{-0.4f, 1.0f}, "Body"}};
+    for (const auto& [local, zone] : zones) {
+        const auto hit = shoot(local);
+        ASSERT_TRUE(hit) << zone;
+        EXPECT_EQ(hit->Object().Name(), zone);
+        EXPECT_EQ(hit->Object().Tag(), "ShootTraget");
+    }
+    shoot({0.3f, 3.5f})->Object().GetComponent<Points>()->AddPoints();
+    EXPECT_EQ(LastFloatingText(), "HEAD SHOT 50 POINTS!");
+    const auto after = shoot({0, 1.0f});
+    EXPECT_TRUE(!after || after->Object().Root().GetComponent<ShootedScript>() != &target);
 }
 
 TEST_F(TargetsTest, MovingTargetsWaitThenPingPongAndStopWhenShot) {
