@@ -16,6 +16,8 @@
 #include "platform/ui/UiText.h"
 #include "services/AdsManager.h"
 
+#include <nlohmann/json.hpp>
+
 int GameOverPannel::CoinsFor(bool star1, bool star2, int stars) {
     if (stars == 3) return 60;
     if (star2) return 40;
@@ -94,6 +96,12 @@ platform::Routine GameOverPannel::ShowResult() {
     if (Buttons) Buttons->SetActive(true);
     if (NextLevelButton && (!next || !passed)) NextLevelButton->SetActive(false);
     _finished = true;
+}
+
+void GameOverPannel::WriteState(nlohmann::json& state) const {
+    state["stars"] = _stars;
+    state["finished"] = _finished;
+    state["Status"] = Status ? Status->Text() : "";
 }
 
 void GameOverPannel::ReStart() {

@@ -34,6 +34,7 @@ public:
     int ShownStars() const { return _stars; }
     bool Finished() const { return _finished; }
 
+    void WriteState(nlohmann::json& state) const override;
     static void Register(platform::ComponentRegistry& registry);
 
 protected:

@@ -14,6 +14,7 @@
 #include "platform/SceneManager.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 void LevelManager::Awake() { _instance.Get() = platform::Ref<LevelManager>(this); }
 
@@ -203,6 +204,16 @@ IMissionRifle* LevelManager::Rifle() const {
 glm::vec3 LevelManager::GunPoint() const {
     if (IMissionRifle* rifle = Rifle()) return rifle->GunPoint();
     return gunTragetTrans ? gunTragetTrans->Transform().Position() : Transform().Position();
+}
+
+void LevelManager::WriteState(nlohmann::json& state) const {
+    state["level"] = level ? level->levelNo() : 0;
+    state["score"] = score;
+    state["timer"] = timer;
+    state["isTimerMode"] = isTimerMode;
+    state["isGameOver"] = isGameOver;
+    state["totalTraget"] = totalTraget;
+    state["shootedTraget"] = shootedTraget;
 }
 
 void LevelManager::Register(platform::ComponentRegistry& registry) {

@@ -76,6 +76,7 @@ public:
     float timer = 0;
     int bulletsFired = 0;
 
+    void WriteState(nlohmann::json& state) const override;
     static void Register(platform::ComponentRegistry& registry);
 
 protected:
