@@ -1,5 +1,6 @@
 #include "missions/GamePlayPannelScript.h"
 
+#include "app/GameManager.h"
 #include "app/SceneEvent.h"
 #include "missions/IMissionRifle.h"
 #include "missions/LevelManager.h"
@@ -44,7 +45,11 @@ void GamePlayPannelScript::Start() { StartRoutine(StartHud()); }
 platform::Routine GamePlayPannelScript::StartHud() {
     LevelManager* level = LevelManager::Instance();
     if (inputText) inputText->SetText(level && level->isAccelerometer ? "Touch" : "Accler");
-    requaredInt = level && level->level ? level->level->pointsNeededToCompleteLevel() : 0;
+    // The mission may start after the HUD in the same frame: the chosen level is the one it will play.
+    std::shared_ptr<const Level> playing = level ? level->level : nullptr;
+    if (!playing)
+        if (GameManager* manager = GameManager::Instance()) playing = manager->CurrentLevel();
+    requaredInt = playing ? playing->pointsNeededToCompleteLevel() : 0;
     if (scoreTxt) scoreTxt->SetText("0 / " + Number(requaredInt));
     co_await platform::Until{[this] { return _initialised; }};
     level = LevelManager::Instance();

@@ -37,7 +37,7 @@ void HTargetShootedScript::TakeDamage(float points, bool isPerfect, bool isHeadS
 
 void HTargetShootedScript::TargetDead() {
     ShootedScript::TargetDead();
-    if (!healthBarComponent) healthBar = nullptr;
+    if (!healthBarComponent || healthBarComponent->IsDestroyed()) healthBar = nullptr;
     if (healthBar) healthBar->OnDead();
     healthBar = nullptr;
 }
@@ -45,7 +45,7 @@ void HTargetShootedScript::TargetDead() {
 void HTargetShootedScript::OnDestroy() {
     ShootedScript::OnDestroy();
     // A target removed while its bar still shows takes the bar with it.
-    if (healthBarComponent && !isDead && healthBar) healthBar->OnDead();
+    if (healthBarComponent && !healthBarComponent->IsDestroyed() && !isDead && healthBar) healthBar->OnDead();
 }
 
 void HTargetShootedScript::Register(platform::ComponentRegistry& registry) {

@@ -34,7 +34,7 @@ void UIManagerForLevelChooser::Start() {
 void UIManagerForLevelChooser::Update() {
     if (!Engine().Input().BackPressed()) return;
     const PopUpPanel* popUp = SharedUIManager::PopUpPanel();
-    if (popUp && popUp->Object().ActiveInHierarchy()) return;
+    if (popUp && popUp->Showing()) return;
     Back();
 }
 

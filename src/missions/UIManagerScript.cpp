@@ -32,7 +32,7 @@ void UIManagerScript::OnGameOver() {
 void UIManagerScript::Update() {
     if (!Engine().Input().BackPressed()) return;
     const PopUpPanel* popUp = SharedUIManager::PopUpPanel();
-    const bool popUpShowing = popUp && popUp->Object().ActiveInHierarchy();
+    const bool popUpShowing = popUp && popUp->Showing();
     const bool over = LevelManager::Instance() && LevelManager::Instance()->isGameOver;
     // Paused already: the pause panel takes the key and resumes.
     if (!popUpShowing && !over && !(pausePannelGO && pausePannelGO->ActiveSelf())) Pause();

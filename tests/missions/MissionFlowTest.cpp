@@ -159,6 +159,30 @@ TEST_F(MissionFlowTest, StartBuildsTheLevelAndTheHud) {
     EXPECT_EQ(Label("GamePlay/Info/Score"), "40 / 150");
 }
 
+TEST_F(MissionFlowTest, BulletIconsFollowTheMagazineAndRefuseMoreThanTheirMaximum) {
+    Play(1);
+    GamePlayPannelScript& hud = *GamePlayPannelScript::Instance();
+    hud.UpdateBulletUI(3);
+    EXPECT_EQ(hud.VisibleBullets(), 3);
+    EXPECT_EQ(hud.CurrentTrack(), 2);
+    hud.SetShootOneBulletForBulletUI();
+    EXPECT_EQ(hud.VisibleBullets(), 2);
+    hud.ReloadForBulletUI();
+    EXPECT_EQ(hud.VisibleBullets(), 10);
+    EXPECT_EQ(hud.CurrentTrack(), 9);
+    hud.UpdateBulletUI(50); // more than the icons: all of them
+    EXPECT_EQ(hud.CurrentTrack(), 9);
+
+    expectLogErrors = true;
+    hud.SetBulletPannel(31); // the rifle's maximum is 30
+    Step();
+    EXPECT_EQ(hud.VisibleBullets(), 0);
+    EXPECT_NE(LogText().find(
+                  "Bullet Count Exceed\n Please check the maxCount of bullet maxCount:30 bullet Count:31"),
+              std::string::npos)
+        << LogText();
+}
+
 TEST_F(MissionFlowTest, CountdownEndsTheMissionInTheFrameItDropsBelowOneFrame) {
     Play(1);
     EXPECT_TRUE(Shown("GamePlay/Timer"));
