@@ -8,6 +8,7 @@
 #include "persistence/PrefManager.h"
 #include "platform/Clock.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/ContentLibrary.h"
 #include "platform/Engine.h"
 #include "platform/FieldReader.h"
 #include "platform/Input.h"
@@ -46,7 +47,9 @@ void UIManagerForLevelChooser::ShowGroups() {
 
 void UIManagerForLevelChooser::Back() {
     if (!LevelPanel || !LevelPanel->ActiveInHierarchy()) {
-        LoadScene("Build");
+        // The build scene's simulator sent the player here; until that scene ships, the bench simulator
+        // stands in for it, so that back never leads nowhere.
+        LoadScene(Engine().Content().Exists("scenes/Build.json") ? "Build" : "Simulator");
         return;
     }
     ShowGroups();
