@@ -5,6 +5,7 @@
 #include "missions/IMissionRifle.h"
 #include "missions/LevelManager.h"
 #include "missions/NumberText.h"
+#include "missions/SniperScript.h"
 #include "missions/UIManagerScript.h"
 #include "platform/Clock.h"
 #include "platform/ComponentRegistry.h"
@@ -162,6 +163,15 @@ void GamePlayPannelScript::Update() {
 
 void GamePlayPannelScript::Fire() {
     LevelManager* level = LevelManager::Instance();
+    if (SniperScript* sniper = SniperScript::Instance()) {
+        if (sniper->isContinues) {
+            sniper->ContinuesShoot();
+        } else {
+            isPointerDown = false;
+            sniper->Shoot();
+        }
+        return;
+    }
     IMissionRifle* rifle = level ? level->Rifle() : nullptr;
     if (!rifle) return;
     if (rifle->IsContinues()) {
@@ -176,6 +186,10 @@ void GamePlayPannelScript::PointerDownFuc() { isPointerDown = true; }
 void GamePlayPannelScript::PointerUpFun() { isPointerDown = false; }
 
 void GamePlayPannelScript::Reload() {
+    if (SniperScript* sniper = SniperScript::Instance()) {
+        sniper->Reload();
+        return;
+    }
     if (LevelManager* level = LevelManager::Instance())
         if (IMissionRifle* rifle = level->Rifle()) rifle->Reload();
 }

@@ -4,8 +4,11 @@
 #include "app/GameManager.h"
 #include "missions/GamePlayPannelScript.h"
 #include "missions/IMissionRifle.h"
+#include "missions/Points.h"
+#include "missions/SniperScript.h"
 #include "missions/TragetManagerScript.h"
 #include "platform/Clock.h"
+#include "platform/Collider3D.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/Error.h"
@@ -16,7 +19,10 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-void LevelManager::Awake() { _instance.Get() = platform::Ref<LevelManager>(this); }
+void LevelManager::Awake() {
+    _instance.Get() = platform::Ref<LevelManager>(this);
+    SniperMission::Install(this);
+}
 
 void LevelManager::OnEnable() {
     _gameOverSubscription = platform::Subscription(OnGameOver(), [this] { isGameOver = true; });
@@ -25,6 +31,7 @@ void LevelManager::OnEnable() {
 void LevelManager::OnDisable() { _gameOverSubscription.Reset(); }
 
 void LevelManager::OnDestroy() {
+    SniperMission::Uninstall(this);
     // Every way out of the range goes at normal speed.
     Engine().Clock().SetTimeScale(1);
 }
@@ -96,6 +103,22 @@ platform::SceneObject* LevelManager::SetUpTheGunFromWeponSet(WeponSet& set, glm:
         _rifle = object;
         rifle = Rifle();
         if (rifle) rifle->InitFrom(gun);
+        if (auto* sniper = object->GetComponent<SniperScript>()) {
+            const GunShooting::SniperSettings& settings = gun._sniperSettings;
+            SniperScript::InitObj init;
+            init.effect = {settings._effects._isSimulateTimeDelayForShot,
+                           settings._effects._isSimulateDroppinBullet};
+            init.gunProperties = {settings._gunProperties._shootDistance,
+                                  settings._gunProperties._bulletSpeed,
+                                  settings._gunProperties._bulletsPerRound,
+                                  settings._gunProperties._totalBullets, settings._gunProperties._zoomSize};
+            init.reloadSettings = {settings._reloadSettings._reloadVec,
+                                   settings._reloadSettings._lerbRateForReload,
+                                   settings._reloadSettings._waitForReload};
+            sniper->Init(init);
+            sniper->currentBulletsInRound = set.currentBulletsCount;
+            sniper->avaliableBullets = set.avaliableBulletWithoutLoad;
+        }
     } else {
         _rifle = nullptr;
     }
@@ -179,6 +202,9 @@ platform::Routine LevelManager::ChangeWeponRoutine() {
     if (IMissionRifle* rifle = Rifle()) {
         current.currentBulletsCount = rifle->CurrentBulletsInRound();
         current.avaliableBulletWithoutLoad = rifle->AvaliableBullets();
+    } else if (SniperScript* sniper = old ? old->GetComponent<SniperScript>() : nullptr) {
+        current.currentBulletsCount = sniper->currentBulletsInRound;
+        current.avaliableBulletWithoutLoad = sniper->avaliableBullets;
     }
     const glm::vec3 scale = old ? old->Transform().LocalScale() : glm::vec3(1.f);
     if (old) Engine().Destroy(*old);
@@ -192,7 +218,38 @@ platform::Routine LevelManager::ChangeWeponRoutine() {
     isChangingWepon = false;
 }
 
-void LevelManager::ChangeInputTypeFun() { ChangeInputMethod().Raise(); }
+void LevelManager::ChangeInputTypeFun() {
+    ChangeInputMethod().Raise();
+    SniperMission::ChangeInputMethod.Raise();
+}
+
+bool LevelManager::Vibration() const { return GameManager::Vibration(); }
+bool LevelManager::AutoReload() const { return GameManager::AutoReload(); }
+float LevelManager::BulletHoleScale() const {
+    const TragetManagerScript* rig = TragetManagerScript::Instance();
+    return rig ? rig->bulletHoleScale : 1.f;
+}
+float LevelManager::TouchSensvity() const { return level ? level->touchSettings._touchSensvity : 1.f; }
+float LevelManager::AnimatorSpeed() const { return level ? level->touchSettings._animatorSpeed : 1.f; }
+
+GamePlayPannelScript* LevelManager::Hud() const {
+    return gamePlayPannelScript ? gamePlayPannelScript.Get() : GamePlayPannelScript::Instance();
+}
+void LevelManager::SetBulletPannel(int count) {
+    if (GamePlayPannelScript* hud = Hud()) hud->SetBulletPannel(count);
+}
+void LevelManager::SetShootOneBulletForBulletUI() {
+    if (GamePlayPannelScript* hud = Hud()) hud->SetShootOneBulletForBulletUI();
+}
+void LevelManager::UpdateBulletUI(int count) {
+    if (GamePlayPannelScript* hud = Hud()) hud->UpdateBulletUI(count);
+}
+void LevelManager::SetTextForToast(const std::string& toast) {
+    if (GamePlayPannelScript* hud = Hud()) hud->SetTextForToast(toast);
+}
+void LevelManager::HitZone(platform::Collider3D& collider) {
+    if (Points* zone = collider.Object().GetComponent<Points>()) zone->AddPoints();
+}
 
 IMissionRifle* LevelManager::Rifle() const {
     if (!_rifle) return nullptr;

@@ -3,6 +3,7 @@
 #include "core/ClassWide.h"
 #include "missions/GunShooting.h"
 #include "missions/Level.h"
+#include "missions/SniperMission.h"
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/Object.h"
@@ -34,7 +35,7 @@ public:
 //    "camTransform": "@/Main Camera", "gunTragetTrans": "@/World/Gun", "outsideVec": [0, -6],
 //    "lerbRateForChange": 40, "waitForChange": 0.3, "idlePosForAcc": [0, 0.5], "sensitivityForAccel": 10,
 //    "switchWeapon": "@/Canvas/GamePlay/Switch"}
-class LevelManager : public platform::Component, public ILevelEventRequests {
+class LevelManager : public platform::Component, public ILevelEventRequests, public SniperMission {
 public:
     static LevelManager* Instance() { return _instance.Get().Get(); }
     // Seconds left.
@@ -76,6 +77,27 @@ public:
     float timer = 0;
     int bulletsFired = 0;
 
+    // What the rifle asks of the mission.
+    bool IsStart() const override { return isStart; }
+    void SetStarted() override { isStart = false; }
+    bool IsGameOver() const override { return isGameOver; }
+    void SetGameOver() override { isGameOver = true; }
+    bool IsChangingWepon() const override { return isChangingWepon; }
+    void CountBulletFired() override { ++bulletsFired; }
+    bool Vibration() const override;
+    bool AutoReload() const override;
+    float BulletHoleScale() const override;
+    bool IsAccelerometer() const override { return isAccelerometer; }
+    glm::vec2 IdlePosForAcc() const override { return idlePosForAcc; }
+    float SensitivityForAccel() const override { return sensitivityForAccel; }
+    float TouchSensvity() const override;
+    float AnimatorSpeed() const override;
+    void SetBulletPannel(int count) override;
+    void SetShootOneBulletForBulletUI() override;
+    void UpdateBulletUI(int count) override;
+    void SetTextForToast(const std::string& toast) override;
+    void HitZone(platform::Collider3D& collider) override;
+
     void WriteState(nlohmann::json& state) const override;
     static void Register(platform::ComponentRegistry& registry);
 
@@ -88,6 +110,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    GamePlayPannelScript* Hud() const;
     platform::Routine ChangeWeponRoutine();
     // Steps the object's (x, y) towards `goal` until within 0.1.
     platform::Routine SlideTo(platform::Ref<platform::SceneObject> object, glm::vec2 goal);

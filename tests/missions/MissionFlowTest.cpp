@@ -4,6 +4,8 @@
 #include "missions/IMissionRifle.h"
 #include "missions/LevelManager.h"
 #include "missions/PrefManagerGS.h"
+#include "missions/ShootedScript.h"
+#include "missions/SniperScript.h"
 #include "missions/UIManagerScript.h"
 #include "persistence/ResourceManager.h"
 #include "platform/ComponentRegistry.h"
@@ -312,6 +314,38 @@ TEST_F(MissionFlowTest, PauseStopsTimeAndTheBackKeyResumes) {
     Step(2);
     EXPECT_TRUE(Shown("Pause"));
     EXPECT_EQ(engine->Clock().TimeScale(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The game's own first level with the mission rifle: aimed at a standing target's head and fired from
+// the HUD.
+class RangeWithRifleTest : public EngineTest {};
+
+TEST_F(RangeWithRifleTest, TheRifleFiredFromTheHudScoresAHeadShot) {
+    engine->Scenes().LoadScene("ShootingRange");
+    StepSeconds(1.0f); // the first target has risen
+    LevelManager& mission = *LevelManager::Instance();
+    SniperScript* rifle = SniperScript::Instance();
+    ASSERT_TRUE(rifle);
+    EXPECT_EQ(rifle->currentBulletsInRound, 10);
+    EXPECT_EQ(rifle->avaliableBullets, 20);
+    ShootedScript* target = engine->FindObjectOfType<ShootedScript>();
+    ASSERT_TRUE(target);
+    // The aim: the rifle (and the camera it carries) put on the head's line.
+    const glm::vec3 head =
+        target->Object().Find("Figure/Head")->Transform().TransformPoint({0.3f, 3.5f, 0}); // beside the eye
+    platform::Transform& aim = rifle->Object().Transform();
+    aim.SetPosition({head.x, head.y, aim.Position().z});
+    GamePlayPannelScript::Instance()->PointerDownFuc();
+    StepSeconds(0.5f);
+    EXPECT_EQ(rifle->currentBulletsInRound, 9);
+    EXPECT_EQ(mission.bulletsFired, 1);
+    EXPECT_FLOAT_EQ(mission.score, 50);
+    EXPECT_TRUE(target->IsDead());
+    EXPECT_EQ(GamePlayPannelScript::Instance()->VisibleBullets(), 9);
 }
 
 } // namespace
