@@ -33,7 +33,8 @@ void UIManagerScript::Update() {
     if (!Engine().Input().BackPressed()) return;
     const PopUpPanel* popUp = SharedUIManager::PopUpPanel();
     const bool popUpShowing = popUp && popUp->Showing();
-    const bool over = LevelManager::Instance() && LevelManager::Instance()->isGameOver;
+    const LevelManager* level = LevelManager::Instance();
+    const bool over = level != nullptr && level->isGameOver;
     // Paused already: the pause panel takes the key and resumes.
     if (!popUpShowing && !over && !(pausePannelGO && pausePannelGO->ActiveSelf())) Pause();
 }
