@@ -17,6 +17,7 @@
 #include <functional>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -221,6 +222,74 @@ platform::Image RevolverCylinder(float phase) {
     return image;
 }
 
+
+// --- icons: white shapes on clear ground, tinted by the image that shows them ---
+
+bool InsidePolygon(glm::vec2 p, const std::vector<glm::vec2>& corners) {
+    bool inside = false;
+    for (std::size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++)
+        if ((corners[i].y > p.y) != (corners[j].y > p.y) &&
+            p.x < (corners[j].x - corners[i].x) * (p.y - corners[i].y) / (corners[j].y - corners[i].y) + corners[i].x)
+            inside = !inside;
+    return inside;
+}
+
+// Smooth edges: the share of 4 x 4 samples of the texel inside the shape. `p` has y down.
+platform::Image PaintShape(const std::function<float(glm::vec2)>& cover) {
+    return Paint([&](glm::vec2 p) {
+        float sum = 0;
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                sum += cover(p + (glm::vec2(static_cast<float>(i), static_cast<float>(j)) - 1.5f) / (4.f * Size));
+        return glm::vec4(1.f, 1.f, 1.f, sum / 16.f);
+    });
+}
+
+std::vector<glm::vec2> Star(float outer, float inner) {
+    std::vector<glm::vec2> corners;
+    for (int i = 0; i < 10; ++i) {
+        const float angle = (-90.f + 36.f * static_cast<float>(i)) * 3.14159265f / 180.f;
+        const float radius = i % 2 == 0 ? outer : inner;
+        corners.push_back(glm::vec2(0.5f, 0.52f) + radius * glm::vec2(std::cos(angle), std::sin(angle)));
+    }
+    return corners;
+}
+
+platform::Image StarFull() {
+    const auto star = Star(0.47f, 0.2f);
+    return PaintShape([&](glm::vec2 p) { return InsidePolygon(p, star) ? 1.f : 0.f; });
+}
+
+platform::Image StarEmpty() {
+    const auto outer = Star(0.47f, 0.2f), inner = Star(0.34f, 0.145f);
+    return PaintShape([&](glm::vec2 p) { return InsidePolygon(p, outer) ? (InsidePolygon(p, inner) ? 0.16f : 1.f) : 0.f; });
+}
+
+platform::Image LockIcon() {
+    return PaintShape([](glm::vec2 p) {
+        const float ring = glm::distance(p, glm::vec2(0.5f, 0.42f));
+        const bool shackle = p.y < 0.46f && ring > 0.15f && ring < 0.24f;
+        const bool body = p.x > 0.2f && p.x < 0.8f && p.y > 0.44f && p.y < 0.9f;
+        const bool keyhole = glm::distance(p, glm::vec2(0.5f, 0.61f)) < 0.065f ||
+                             (std::abs(p.x - 0.5f) < 0.03f && p.y > 0.61f && p.y < 0.77f);
+        return (shackle || (body && !keyhole)) ? 1.f : 0.f;
+    });
+}
+
+platform::Image RifleIcon() {
+    // A scoped rifle seen from the side, muzzle to the right.
+    const std::vector<glm::vec2> rifle = {
+        {0.03f, 0.52f}, {0.1f, 0.46f}, {0.34f, 0.5f}, {0.4f, 0.47f}, {0.66f, 0.47f}, {0.66f, 0.5f},
+        {0.97f, 0.5f}, {0.97f, 0.53f}, {0.62f, 0.54f}, {0.52f, 0.56f}, {0.47f, 0.66f}, {0.42f, 0.66f},
+        {0.41f, 0.57f}, {0.33f, 0.57f}, {0.12f, 0.64f}, {0.04f, 0.64f}};
+    const std::vector<glm::vec2> scope = {
+        {0.36f, 0.38f}, {0.4f, 0.35f}, {0.62f, 0.37f}, {0.66f, 0.34f}, {0.68f, 0.44f}, {0.38f, 0.44f}};
+    return PaintShape([&](glm::vec2 p) {
+        const bool mount = (std::abs(p.x - 0.44f) < 0.02f || std::abs(p.x - 0.6f) < 0.02f) && p.y > 0.43f && p.y < 0.48f;
+        return InsidePolygon(p, rifle) || InsidePolygon(p, scope) || mount ? 1.f : 0.f;
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -234,6 +303,8 @@ int main(int argc, char** argv) {
         {"CamoWoodland", Woodland}, {"CamoDigital", Digital},   {"CamoTiger", Tiger},
         {"CamoDesert", Desert},     {"WoodGrain", WoodGrain},    {"BrushedMetal", BrushedMetal},
         {"PolymerStipple", PolymerStipple},
+        {"StarFull", StarFull},     {"StarEmpty", StarEmpty},    {"LockIcon", LockIcon},
+        {"RifleIcon", RifleIcon},
     };
     auto write = [&folder, &images](const std::string& name, const platform::Image& image) {
         const std::string file = folder + "/" + name + ".png";

@@ -4,6 +4,7 @@
 #include "gun/Gun.h"
 #include "menu/GunsManager.h"
 #include "menu/GunsScriptable.h"
+#include "missions/LevelManagerScriptable.h"
 #include "platform/BundleSource.h"
 #include "platform/ContentBundleSource.h"
 #include "platform/DataFolder.h"
@@ -38,6 +39,7 @@ std::vector<ContentCheck::Problem> ContentCheck::Run() {
     std::sort(files.begin(), files.end());
     for (const std::string& file : files) CheckFile(file);
     CheckCatalogue();
+    CheckMissions();
     CheckBundles();
     return _problems;
 }
@@ -60,8 +62,10 @@ void ContentCheck::CheckFile(const std::string& file) {
                                              "the material '" + name + "' cannot be found by its name");
         } else if (file == platform::ServiceSettings::File) {
             platform::ServiceSettings::Parse(json, file);
-        } else if ((StartsWith(file, "guns/") || StartsWith(file, "Prefabs/")) &&
-                   file != GunsScriptable::File) {
+        } else if (((StartsWith(file, "guns/") || StartsWith(file, "Prefabs/")) &&
+                    file != GunsScriptable::File) ||
+                   StartsWith(file, "missions/targets/") || StartsWith(file, "missions/rigs/") ||
+                   StartsWith(file, "missions/scenery/")) {
             CheckObjects(file, {""});
         }
         // Panels and managers refer to the scene around them: they are checked in the scenes that hold
@@ -125,6 +129,31 @@ void ContentCheck::CheckCatalogue() {
                 if (!hasHint) Add(templateFile, "/components", "the gun template's root has no BenchHint");
             } catch (const platform::ContentError&) {
                 // Named when the file itself was checked.
+            }
+        }
+    } catch (const platform::ContentError& problem) {
+        Add(problem.File(), problem.Pointer(), problem.Problem());
+    }
+}
+
+// The mission catalogue reads, and every level's scenery, rig and rifles are there.
+void ContentCheck::CheckMissions() {
+    try {
+        const LevelManagerScriptable missions = LevelManagerScriptable::Load(_engine.Content());
+        for (const auto& group : missions._levelgroups) {
+            if (!group) continue;
+            for (std::size_t i = 0; i < group->_levels.size(); ++i) {
+                if (!group->_levels[i]) continue;
+                const Level& level = *group->_levels[i];
+                const std::string at =
+                    "group " + std::to_string(group->id()) + " /_levels/" + std::to_string(i);
+                for (const std::string& file :
+                     {level.environmentSetup._cityBackgroundPref, level.environmentSetup._tragetManagerPref})
+                    if (!file.empty() && !_engine.Content().Exists(file))
+                        Add(LevelManagerScriptable::File, at, "no template " + file);
+                for (const auto& rifle : level.gunManagerSettings._gunArray)
+                    if (rifle && !rifle->_gunPref.empty() && !_engine.Content().Exists(rifle->_gunPref))
+                        Add(LevelManagerScriptable::File, at, "no rifle template " + rifle->_gunPref);
             }
         }
     } catch (const platform::ContentError& problem) {

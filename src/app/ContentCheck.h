@@ -33,6 +33,7 @@ private:
     void CheckFile(const std::string& file);
     void CheckObjects(const std::string& file, const std::vector<std::string>& pointers);
     void CheckCatalogue();
+    void CheckMissions();
     void CheckBundles();
     void Add(std::string file, std::string pointer, std::string problem);
 
