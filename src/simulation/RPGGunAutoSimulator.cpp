@@ -1,0 +1,35 @@
+#include "simulation/RPGGunAutoSimulator.h"
+
+#include "gun/RPGGun.h"
+#include "gun/RPGHammer.h"
+#include "platform/ComponentRegistry.h"
+
+RPGGun* RPGGunAutoSimulator::Launcher() const { return dynamic_cast<RPGGun*>(Gun()); }
+
+bool RPGGunAutoSimulator::CanFire() const {
+    const RPGGun* gun = Launcher();
+    return GunAutoSimulator::CanFire() && gun && gun->Hammer() &&
+           gun->Hammer()->CurrentMode() == RPGHammer::Mode::Pressed;
+}
+
+bool RPGGunAutoSimulator::CanReload() const {
+    const RPGGun* gun = Launcher();
+    return GunAutoSimulator::CanReload() && gun && !gun->Reloading() && ProviderBullets() <= 0;
+}
+
+std::vector<GunAction> RPGGunAutoSimulator::OtherActions() {
+    const platform::Ref<RPGGun> gun(Launcher());
+    return {GunAction{[gun] {
+                          if (gun && gun->Hammer()) gun->Hammer()->ToggleMode();
+                      },
+                      "Hammer"}};
+}
+
+void RPGGunAutoSimulator::Reload() {
+    if (!CanReload()) return;
+    Launcher()->Reload();
+}
+
+void RPGGunAutoSimulator::Register(platform::ComponentRegistry& registry) {
+    registry.Register<RPGGunAutoSimulator>("RPGGunAutoSimulator");
+}
