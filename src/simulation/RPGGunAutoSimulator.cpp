@@ -14,7 +14,9 @@ bool RPGGunAutoSimulator::CanFire() const {
 
 bool RPGGunAutoSimulator::CanReload() const {
     const RPGGun* gun = Launcher();
-    return GunAutoSimulator::CanReload() && gun && !gun->Reloading() && ProviderBullets() <= 0;
+    // A fresh stick and warhead must have come up into their holders (the launcher is off meanwhile).
+    return GunAutoSimulator::CanReload() && gun && !gun->Reloading() && ProviderBullets() <= 0 &&
+           gun->Interaction() && gun->CurrentStick() && !gun->CurrentBullet();
 }
 
 std::vector<GunAction> RPGGunAutoSimulator::OtherActions() {

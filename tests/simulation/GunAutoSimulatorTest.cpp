@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -25,10 +27,13 @@ protected:
     }
     ::Gun& TheGun() const { return *Gun().GetComponent<::Gun>(); }
 
-    // Waits until the script and every part it set moving have come to rest (at most `seconds`).
+    // Waits until the script and every part it set moving have come to rest, or stand ready for the next
+    // script (a revolver's open cylinder), at most `seconds`.
     bool Settle(float seconds = 8) {
         for (int frame = 0; frame < static_cast<int>(seconds / frameTime); ++frame) {
-            if (!Simulator().Busy() && !TheGun().IsInTransition()) return true;
+            if (!Simulator().Busy() &&
+                ((!TheGun().IsInTransition() && !TheGun().Reloading()) || Simulator().CanReload()))
+                return true;
             Frames(1);
         }
         return false;
@@ -81,6 +86,87 @@ INSTANTIATE_TEST_SUITE_P(Guns, EveryGunTest,
                                            GunCase{"sniper", "sniper", true, true},
                                            GunCase{"revolver", "revolver", true, false}),
                          [](const auto& test) { return test.param.name; });
+
+// A gun's whole cycle by the scripts alone, as the panel's buttons run them: each step waits for the gun
+// to come to rest, and the journal must show what a finger would have caused.
+struct CycleCase {
+    std::string name;
+    std::string id;
+    // "safe-off" (switch until not on Lock), "wait" (two seconds), "load", "fire", "reload", or an extra
+    // action's name.
+    std::vector<std::string> steps;
+    // Events the cycle must have raised, with how many at least.
+    std::vector<std::pair<std::string, std::size_t>> events;
+    friend void PrintTo(const CycleCase& gun, std::ostream* out) { *out << gun.id; }
+};
+
+class CycleTest : public AutoSimulatorBench, public ::testing::WithParamInterface<CycleCase> {
+protected:
+    CycleTest() : AutoSimulatorBench(GetParam().id) {}
+
+    void Run(const std::string& step) {
+        GunAutoSimulator& simulator = Simulator();
+        if (step == "safe-off") {
+            for (int tap = 0; tap < 3 && TheGun().SafetySwitch()->CurrentSafetyMode() == SafetySwitch::SafetyMode::Lock; ++tap) {
+                simulator.Switch();
+                WaitSeconds(0.5f);
+                ASSERT_TRUE(Settle());
+            }
+            return;
+        }
+        if (step == "wait") {
+            WaitSeconds(2);
+            return;
+        }
+        if (step == "load") {
+            ASSERT_TRUE(simulator.CanLoad());
+            simulator.Load();
+        } else if (step == "fire") {
+            ASSERT_TRUE(simulator.CanFire()) << State("", TheGun().TypeName()).dump();
+            simulator.FireOnce();
+        } else if (step == "reload") {
+            ASSERT_TRUE(simulator.CanReload());
+            simulator.Reload();
+        } else {
+            bool found = false;
+            for (const GunAction& action : simulator.OtherActions())
+                if (action.Name == step) {
+                    action.Action();
+                    found = true;
+                }
+            ASSERT_TRUE(found) << "no action " << step;
+        }
+        WaitSeconds(0.1f);
+        ASSERT_TRUE(Settle()) << step;
+        WaitSeconds(1.5f); // what the step set off by itself (a magazine brought, a belt fed)
+        ASSERT_TRUE(Settle()) << step;
+        ExpectHandedBack();
+    }
+};
+
+TEST_P(CycleTest, ScriptsWorkTheGunAsAFingerWould) {
+    for (const std::string& step : GetParam().steps) {
+        SCOPED_TRACE(step);
+        Run(step);
+        if (HasFatalFailure()) return;
+    }
+    for (const auto& [event, least] : GetParam().events) EXPECT_GE(Count(event), least) << event;
+    EXPECT_FALSE(TheGun().Trigger()->IsActivated());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Guns, CycleTest,
+    ::testing::Values(
+        CycleCase{"ak47", "ak47", {"safe-off", "load", "fire", "reload"}, {{"Fired", 1}, {"MagazineLeaved", 1}}},
+        CycleCase{"american_rifle", "american-rifle", {"safe-off", "load", "fire", "reload"},
+                  {{"Fired", 1}, {"MagazineLeaved", 1}}},
+        CycleCase{"m249", "m249", {"safe-off", "load", "fire", "reload"}, {{"Fired", 1}, {"BeltChanged", 1}}},
+        CycleCase{"pistol", "pistol", {"safe-off", "load", "fire", "reload"}, {{"Fired", 1}, {"MagazineLeaved", 1}}},
+        CycleCase{"rpg", "rpg", {"wait", "reload", "Hammer", "fire", "wait", "reload"}, {{"Fired", 1}}},
+        CycleCase{"shotgun", "shotgun", {"load", "fire", "reload"}, {{"Fired", 1}}},
+        CycleCase{"sniper", "sniper", {"safe-off", "load", "fire", "reload"}, {{"Fired", 1}, {"MagazineLeaved", 1}}},
+        CycleCase{"revolver", "revolver", {"fire", "load", "reload"}, {{"Fired", 1}}}),
+    [](const auto& test) { return test.param.name; });
 
 class RifleAutoTest : public AutoSimulatorBench {
 protected:
