@@ -117,10 +117,17 @@ void GunAutoSimulator::Update() {
     const std::vector<IUpdatable*> stepping = updatables;
     for (IUpdatable* updatable : stepping)
         if (std::find(updatables.begin(), updatables.end(), updatable) != updatables.end()) updatable->Update();
+    // Out of the finger's own step: a single pull lets go as soon as it has fired.
+    if (_liftWhenFired && _firedOnce && _applied) {
+        _liftWhenFired = false;
+        _applied->Stop();
+        RemoveAutoInteractionProvider();
+    }
 }
 
 void GunAutoSimulator::OnDisable() {
     StopRoutine(_script);
+    _liftWhenFired = false;
     if (_applied) {
         _applied->Stop();
         RemoveAutoInteractionProvider();
@@ -203,19 +210,23 @@ void GunAutoSimulator::FireOnce() {
 
 platform::Routine GunAutoSimulator::FireOnceRoutine() {
     ::Gun* gun = Gun();
-    bool fired = false;
-    platform::Subscription firedOnce(gun->Fired, [&fired] { fired = true; });
+    _firedOnce = false;
+    platform::Subscription firedOnce(gun->Fired, [this] { _firedOnce = true; });
     TriggerStart();
+    IAutoInteractionProvider* finger = _applied.get();
     const ::SafetySwitch* safety = gun->SafetySwitch();
-    if (safety && safety->CurrentSafetyMode() == SafetySwitch::SafetyMode::Lock)
+    if (safety && safety->CurrentSafetyMode() == SafetySwitch::SafetyMode::Lock) {
         co_await platform::Seconds{0.5f};
-    else {
-        const std::function<bool()> hasFired = [&fired] { return fired; };
-        co_await WaitUntil(hasFired);
+    } else {
+        // The finger lifts in the frame of the shot (see Update), so the next touch already reaches the gun.
+        _liftWhenFired = true;
+        const std::function<bool()> lifted = [this, finger] { return _applied.get() != finger; };
+        co_await WaitUntil(lifted);
+        _liftWhenFired = false;
     }
     firedOnce.Reset();
-    if (_applied) {
-        _applied->Stop();
+    if (_applied.get() == finger && finger) {
+        finger->Stop();
         RemoveAutoInteractionProvider();
     }
 }

@@ -117,4 +117,7 @@ private:
     std::unique_ptr<IAutoInteractionProvider> _applied;
     platform::RoutineHandle _script;
     bool _reached = false;
+    // FireOnce: the gun has fired, and the finger is to lift as soon as it has.
+    bool _firedOnce = false;
+    bool _liftWhenFired = false;
 };
