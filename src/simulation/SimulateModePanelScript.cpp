@@ -28,8 +28,14 @@ void ShowButton(const platform::Ref<platform::Button>& button, bool shown) {
 bool Shown(const platform::Ref<platform::Button>& button) {
     return button && button->Object().ActiveSelf();
 }
+// A button that cannot act now is drawn faded, so the player sees it is off.
+void SetInteractable(platform::Button* button, bool interactable) {
+    if (!button) return;
+    button->SetInteractable(interactable);
+    if (auto* face = button->GetComponent<platform::UiImage>()) face->SetAlpha(interactable ? 0.95f : 0.4f);
+}
 void SetInteractable(const platform::Ref<platform::Button>& button, bool interactable) {
-    if (button) button->SetInteractable(interactable);
+    SetInteractable(button.Get(), interactable);
 }
 } // namespace
 
@@ -62,7 +68,7 @@ void SimulateModePanelScript::SetGun(::Gun* gun) {
 bool SimulateModePanelScript::FireButtonIntractable() const { return fireBtn && fireBtn->Interactable(); }
 
 void SimulateModePanelScript::SetFireButtonIntractable(bool interactable) {
-    if (fireBtn) fireBtn->SetInteractable(interactable);
+    SetInteractable(fireBtn.Get(), interactable);
 }
 
 void SimulateModePanelScript::OnEnable() {
@@ -134,7 +140,13 @@ void SimulateModePanelScript::Tint(platform::Graphic* icon, glm::vec4 color) {
 void SimulateModePanelScript::RefreshButtons() {
     ::Gun* gun = _gun.Get();
     const ::GunAutoSimulator* simulator = _simulator.Get();
-    if (!gun || !simulator) return;
+    if (!gun || !simulator) {
+        // No gun answers yet (or the bench is empty): nothing to press.
+        for (const auto* button : {&reloadBtn, &loadBtn, &fireModeSwitchBtn}) SetInteractable(*button, false);
+        SetFireButtonIntractable(false);
+        for (const auto& button : _otherButtons) SetInteractable(button, false);
+        return;
+    }
     // A script under way keeps every other button off until it is done.
     const bool free = !DisableActionButtons && !simulator->Busy();
     SetFireButtonIntractable(!DisableActionButtons && (_triggering || (free && simulator->CanFire())));
