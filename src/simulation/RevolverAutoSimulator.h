@@ -4,8 +4,9 @@
 
 class RevolverBulletProviderHolder;
 
-// The revolver: Load taps the cylinder latch so the cylinder swings out; Reload pushes the ejector rod
-// when a chamber holds anything and then fills every empty chamber.
+// The revolver: Load taps the cylinder latch so the cylinder swings out, and with the cylinder out and
+// still it pushes the crane back into the frame, so the gun can be worked by the buttons alone; Reload
+// pushes the ejector rod when a chamber holds anything and then fills every empty chamber.
 class RevolverAutoSimulator : public GunAutoSimulator {
 public:
     bool CanReload() const override;
@@ -17,5 +18,8 @@ public:
 
 private:
     RevolverBulletProviderHolder* Crane() const;
+    // Out all the way, nothing loading, spinning or pushing the rod.
+    static bool CanClose(const RevolverBulletProviderHolder& crane);
+    platform::Routine CloseRoutine(RevolverBulletProviderHolder* crane);
     platform::Routine ReloadRoutine(RevolverBulletProviderHolder* crane);
 };

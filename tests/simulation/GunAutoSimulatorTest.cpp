@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         CycleCase{"rpg", "rpg", {"wait", "reload", "Hammer", "fire", "wait", "reload"}, {{"Fired", 1}}},
         CycleCase{"shotgun", "shotgun", {"load", "fire", "reload"}, {{"Fired", 1}}},
         CycleCase{"sniper", "sniper", {"safe-off", "load", "fire", "reload"}, {{"Fired", 1}, {"MagazineLeaved", 1}}},
-        CycleCase{"revolver", "revolver", {"fire", "load", "reload"}, {{"Fired", 1}}}),
+        CycleCase{"revolver", "revolver", {"fire", "load", "reload", "load", "fire"}, {{"Fired", 2}}}),
     [](const auto& test) { return test.param.name; });
 
 class RifleAutoTest : public AutoSimulatorBench {
