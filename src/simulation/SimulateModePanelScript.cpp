@@ -15,6 +15,7 @@
 #include "simulation/GunAutoSimulator.h"
 #include "simulation/HoldButton.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace Build {
@@ -50,7 +51,10 @@ void SimulateModePanelScript::SetGun(::Gun* gun) {
     ShowButton(loadBtn, simulator && simulator->HasLoad());
     if (fireBtn) fireBtn->Object().SetActive(simulator != nullptr);
     const std::vector<GunAction> actions = simulator ? simulator->OtherActions() : std::vector<GunAction>{};
-    if (actions.size() > _otherButtons.size()) throw platform::Error("Not Enough Buttons");
+    // Slots whose button is gone do not count.
+    const auto slots = std::count_if(_otherButtons.begin(), _otherButtons.end(),
+                                     [](const platform::Ref<platform::Button>& button) { return bool(button); });
+    if (actions.size() > static_cast<std::size_t>(slots)) throw platform::Error("Not Enough Buttons");
     _extraClicks.clear();
     for (std::size_t i = 0; i < _otherButtons.size(); ++i) {
         const platform::Ref<platform::Button>& button = _otherButtons[i];
