@@ -25,7 +25,9 @@ public:
         Settle();
         Simulator().Load();
         Settle();
-        for (int tap = 0; tap < 3 && Rifle().SafetySwitch()->CurrentSafetyMode() != SafetySwitch::SafetyMode::Continues; ++tap) {
+        for (int tap = 0;
+             tap < 3 && Rifle().SafetySwitch()->CurrentSafetyMode() != SafetySwitch::SafetyMode::Continues;
+             ++tap) {
             Simulator().Switch();
             Seconds(0.5f);
             Settle();
@@ -40,7 +42,9 @@ public:
         return *simulator;
     }
     ::Gun& Rifle() const { return *engine->Find("Gun_ak47")->GetComponent<::Gun>(); }
-    int BulletsLeft() const { return Part("Body/MagazineWell/Handle/Magazine").GetComponent<Magazine>()->CurrentBullets(); }
+    int BulletsLeft() const {
+        return Part("Body/MagazineWell/Handle/Magazine").GetComponent<Magazine>()->CurrentBullets();
+    }
     bool AtRest() const { return !Simulator().Busy() && !Rifle().IsInTransition(); }
     void Settle() {
         for (int frame = 0; frame < 600 && !AtRest(); ++frame) Frames(1);
@@ -76,7 +80,8 @@ void AutoSimulationOfAFullMagazine(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["times_real_time"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
-    state.counters["frames_per_magazine"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+    state.counters["frames_per_magazine"] =
+        static_cast<double>(frames) / static_cast<double>(state.iterations());
     state.counters["game_seconds_per_magazine"] = simulated / static_cast<double>(state.iterations());
 }
 BENCHMARK(AutoSimulationOfAFullMagazine)->Unit(benchmark::kMillisecond)->UseRealTime();

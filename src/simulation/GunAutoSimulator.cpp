@@ -116,7 +116,8 @@ void GunAutoSimulator::Update() {
     // A finger's step may end the script that applied it; step a copy.
     const std::vector<IUpdatable*> stepping = updatables;
     for (IUpdatable* updatable : stepping)
-        if (std::find(updatables.begin(), updatables.end(), updatable) != updatables.end()) updatable->Update();
+        if (std::find(updatables.begin(), updatables.end(), updatable) != updatables.end())
+            updatable->Update();
     // Out of the finger's own step: a single pull lets go as soon as it has fired.
     if (_liftWhenFired && _firedOnce && _applied) {
         _liftWhenFired = false;
@@ -142,9 +143,8 @@ void GunAutoSimulator::RunScript(platform::Routine script) {
 platform::Routine GunAutoSimulator::WaitUntil(const std::function<bool()>& condition) {
     const double start = platform::Time::RealTime();
     const double limit = ScriptStepLimit;
-    co_await platform::Until{[&condition, start, limit] {
-        return condition() || platform::Time::RealTime() - start > limit;
-    }};
+    co_await platform::Until{
+        [&condition, start, limit] { return condition() || platform::Time::RealTime() - start > limit; }};
     _reached = condition();
 }
 
@@ -187,7 +187,8 @@ void GunAutoSimulator::TriggerStart() {
         finger = std::move(linear);
     } else {
         if (!trigger->AngularInteractionDetector()) return;
-        auto angular = std::make_unique<AngularAutoInteractionProvider>(*trigger->AngularInteractionDetector());
+        auto angular =
+            std::make_unique<AngularAutoInteractionProvider>(*trigger->AngularInteractionDetector());
         angular->Speed = 2000;
         finger = std::move(angular);
     }
@@ -244,7 +245,8 @@ void GunAutoSimulator::Load() {
     ::Gun* gun = Gun();
     if (!gun || !gun->BoltCarrier()) throw InvalidOperationError("The gun has no bolt carrier to load");
     auto* bolt = dynamic_cast<SimpleHandleBoltCarrier*>(gun->BoltCarrier());
-    if (!bolt) throw NotImplementedError("Load works a standard handle only; override it for this bolt carrier");
+    if (!bolt)
+        throw NotImplementedError("Load works a standard handle only; override it for this bolt carrier");
     if (!bolt->LinearInteractionDetector()) return;
     auto finger = std::make_unique<LinearAutoInteractionProvider>(*bolt->LinearInteractionDetector());
     finger->Speed = 5000;

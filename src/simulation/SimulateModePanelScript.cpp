@@ -26,9 +26,7 @@ constexpr glm::vec4 Ready{1.f};
 void ShowButton(const platform::Ref<platform::Button>& button, bool shown) {
     if (button) button->Object().SetActive(shown);
 }
-bool Shown(const platform::Ref<platform::Button>& button) {
-    return button && button->Object().ActiveSelf();
-}
+bool Shown(const platform::Ref<platform::Button>& button) { return button && button->Object().ActiveSelf(); }
 // A button that cannot act now is drawn faded, so the player sees it is off.
 void SetInteractable(platform::Button* button, bool interactable) {
     if (!button) return;
@@ -52,8 +50,9 @@ void SimulateModePanelScript::SetGun(::Gun* gun) {
     if (fireBtn) fireBtn->Object().SetActive(simulator != nullptr);
     const std::vector<GunAction> actions = simulator ? simulator->OtherActions() : std::vector<GunAction>{};
     // Slots whose button is gone do not count.
-    const auto slots = std::count_if(_otherButtons.begin(), _otherButtons.end(),
-                                     [](const platform::Ref<platform::Button>& button) { return bool(button); });
+    const auto slots =
+        std::count_if(_otherButtons.begin(), _otherButtons.end(),
+                      [](const platform::Ref<platform::Button>& button) { return bool(button); });
     if (actions.size() > static_cast<std::size_t>(slots)) throw platform::Error("Not Enough Buttons");
     _extraClicks.clear();
     for (std::size_t i = 0; i < _otherButtons.size(); ++i) {
@@ -179,7 +178,8 @@ void SimulateModePanelScript::WriteState(nlohmann::json& state) const {
     state["Gun"] = _gun ? _gun->Object().Name() : "";
     state["Triggering"] = _triggering;
     auto button = [](const platform::Button* b) {
-        return nlohmann::json{{"Shown", b && b->Object().ActiveSelf()}, {"Interactable", b && b->Interactable()}};
+        return nlohmann::json{{"Shown", b && b->Object().ActiveSelf()},
+                              {"Interactable", b && b->Interactable()}};
     };
     state["Fire"] = button(fireBtn.Get());
     state["Reload"] = button(reloadBtn.Get());

@@ -7,8 +7,8 @@
 #include "simulation/M249GunAutoSimulator.h"
 #include "simulation/RPGGunAutoSimulator.h"
 #include "simulation/RevolverAutoSimulator.h"
-#include "simulation/SimulateModePanelScript.h"
 #include "simulation/ShotGunAutoSimulator.h"
+#include "simulation/SimulateModePanelScript.h"
 #include "simulation/SniperAutoSimulator.h"
 
 void RegisterSimulationComponents(platform::ComponentRegistry& registry) {

@@ -32,7 +32,8 @@ platform::Routine SniperAutoSimulator::LoadRoutine(SniperBoltCarrier* bolt) {
     const std::function<bool()> home = [bolt] { return bolt->Normalized() <= 0; };
     const std::function<bool()> turnedDown = [bolt] { return bolt->UnlockNormalized() <= 0; };
 
-    std::unique_ptr<IAutoInteractionProvider> finger = Finger(*bolt->HandleUnLockLinearInteractionDetector(), true);
+    std::unique_ptr<IAutoInteractionProvider> finger =
+        Finger(*bolt->HandleUnLockLinearInteractionDetector(), true);
     co_await Drive(finger, lifted);
     if (!Reached() || !carrier) co_return;
     finger = Finger(*bolt->LinearInteractionDetector(), true);

@@ -5,9 +5,8 @@
 #include "app/SceneDump.h"
 #include "support/Replay.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,11 +26,12 @@ class AutoSimulationReplayTest : public ReplayTest, public ::testing::WithParamI
 
 TEST_P(AutoSimulationReplayTest, TheButtonsWorkTheGunThroughItsCycle) {
     const AutoReplay& replay = GetParam();
-    const ReplayResult run = PlayFile("tests/replays/" + replay.gun + "_auto.json", ReplayOptions()
-                                                                                      .InScene("Simulator")
-                                                                                      .WithGun(replay.gun)
-                                                                                      .ForFrames(replay.frames)
-                                                                                      .DumpAt(replay.frames - 1));
+    const ReplayResult run =
+        PlayFile("tests/replays/" + replay.gun + "_auto.json", ReplayOptions()
+                                                                   .InScene("Simulator")
+                                                                   .WithGun(replay.gun)
+                                                                   .ForFrames(replay.frames)
+                                                                   .DumpAt(replay.frames - 1));
     const std::vector<std::string> names = EventNames(run);
     for (const auto& [event, least] : replay.events)
         EXPECT_GE(std::count(names.begin(), names.end(), event), least) << event;
@@ -52,14 +52,28 @@ INSTANTIATE_TEST_SUITE_P(
     Guns, AutoSimulationReplayTest,
     ::testing::Values(
         AutoReplay{"ak47", "ak47", 260, {{"Fired", 1}, {"MagazineLeaved", 1}}},
-        AutoReplay{"american_rifle", "american-rifle", 260,
+        AutoReplay{"american_rifle",
+                   "american-rifle",
+                   260,
                    {{"ChargingHandlePulled", 1}, {"Fired", 1}, {"MagazineLeaved", 1}}},
-        AutoReplay{"pistol", "pistol", 300, {{"SafetyModeChanged", 1}, {"HammerCocked", 1}, {"Fired", 1}, {"MagazineLeaved", 1}}},
-        AutoReplay{"sniper", "sniper", 320, {{"BoltOpened", 1}, {"BoltLocked", 1}, {"Fired", 1}, {"MagazineLeaved", 1}}},
-        AutoReplay{"m249", "m249", 600, {{"Fired", 1}, {"CoverOpened", 1}, {"BeltChanged", 1}, {"CoverClosed", 1}}},
-        AutoReplay{"shotgun", "shotgun", 260, {{"PumpBack", 1}, {"PumpForward", 1}, {"Fired", 1}, {"ShellLoaded", 1}}},
+        AutoReplay{"pistol",
+                   "pistol",
+                   300,
+                   {{"SafetyModeChanged", 1}, {"HammerCocked", 1}, {"Fired", 1}, {"MagazineLeaved", 1}}},
+        AutoReplay{"sniper",
+                   "sniper",
+                   320,
+                   {{"BoltOpened", 1}, {"BoltLocked", 1}, {"Fired", 1}, {"MagazineLeaved", 1}}},
+        AutoReplay{
+            "m249", "m249", 600, {{"Fired", 1}, {"CoverOpened", 1}, {"BeltChanged", 1}, {"CoverClosed", 1}}},
+        AutoReplay{"shotgun",
+                   "shotgun",
+                   260,
+                   {{"PumpBack", 1}, {"PumpForward", 1}, {"Fired", 1}, {"ShellLoaded", 1}}},
         AutoReplay{"rpg", "rpg", 560, {{"ReloadStageChanged", 4}, {"HammerModeChanged", 1}, {"Fired", 1}}},
-        AutoReplay{"revolver", "revolver", 300,
+        AutoReplay{"revolver",
+                   "revolver",
+                   300,
                    {{"Fired", 1}, {"CylinderOpened", 1}, {"CylinderEjected", 1}, {"CartridgeSeated", 1}}}),
     [](const auto& test) { return test.param.name; });
 

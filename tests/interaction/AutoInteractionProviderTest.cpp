@@ -86,14 +86,16 @@ TEST_F(AutoFingerTest, AngularFingerTurnsThePartAndGivesThePointerBack) {
         finger.Start();
         EXPECT_EQ(&detector.MousePointerProvider(), &finger);
         const glm::vec2 below = ScreenOf(lever.Transform().Position()) - glm::vec2(0, finger.Radius);
-        EXPECT_NEAR(glm::distance(finger.MousePosition(), below), 0.f, 1e-3f) << "starts just below the pivot";
+        EXPECT_NEAR(glm::distance(finger.MousePosition(), below), 0.f, 1e-3f)
+            << "starts just below the pivot";
         for (int i = 0; i < 45; ++i) {
             engine->Step(Frame);
             finger.Update();
         }
         finger.Stop();
         EXPECT_NEAR(turned, positive ? 90.f : 0.f, 0.5f) << "a second at 90 degrees a second, each way";
-        EXPECT_EQ(&detector.MousePointerProvider(), &AngularInteractionDetector::DEFAULT_MOUSE_POINTER_PROVIDER);
+        EXPECT_EQ(&detector.MousePointerProvider(),
+                  &AngularInteractionDetector::DEFAULT_MOUSE_POINTER_PROVIDER);
     }
 }
 
@@ -105,7 +107,8 @@ TEST_F(AutoFingerTest, TapIsOneWholeTouchWithinStart) {
     int taps = 0;
     const platform::Subscription tapped(detector.DetectTap, [&taps] { ++taps; });
     std::string seen;
-    const platform::Subscription started(detector.InteractionStart(), [&seen](IIntractable*) { seen += "start "; });
+    const platform::Subscription started(detector.InteractionStart(),
+                                         [&seen](IIntractable*) { seen += "start "; });
     const platform::Subscription ended(detector.InteractionEnd(), [&seen](IIntractable*) { seen += "end"; });
     GestureLog log(finger);
 

@@ -1,13 +1,14 @@
 // Each gun on the simulator's bench worked only by its auto simulator: the scripted fingers go through the
 // gun's real detectors, so the parts end up in the states, and the journal shows the events, that a
 // player's finger would give.
+#include "simulation/GunAutoSimulator.h"
+
 #include "gun/BoltCarrier.h"
 #include "gun/Gun.h"
 #include "gun/GunBenchFixture.h"
 #include "gun/SafetySwitch.h"
 #include "gun/Trigger.h"
 #include "interaction/InputController.h"
-#include "simulation/GunAutoSimulator.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -76,16 +77,14 @@ TEST_P(EveryGunTest, ButtonsMatchTheGunAndTheScriptsGiveTheGunBack) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Guns, EveryGunTest,
-                         ::testing::Values(GunCase{"ak47", "ak47", true, true},
-                                           GunCase{"american_rifle", "american-rifle", true, true},
-                                           GunCase{"m249", "m249", true, true},
-                                           GunCase{"pistol", "pistol", true, true},
-                                           GunCase{"rpg", "rpg", false, false},
-                                           GunCase{"shotgun", "shotgun", true, false},
-                                           GunCase{"sniper", "sniper", true, true},
-                                           GunCase{"revolver", "revolver", true, false}),
-                         [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Guns, EveryGunTest,
+    ::testing::Values(GunCase{"ak47", "ak47", true, true},
+                      GunCase{"american_rifle", "american-rifle", true, true},
+                      GunCase{"m249", "m249", true, true}, GunCase{"pistol", "pistol", true, true},
+                      GunCase{"rpg", "rpg", false, false}, GunCase{"shotgun", "shotgun", true, false},
+                      GunCase{"sniper", "sniper", true, true}, GunCase{"revolver", "revolver", true, false}),
+    [](const auto& test) { return test.param.name; });
 
 // A gun's whole cycle by the scripts alone, as the panel's buttons run them: each step waits for the gun
 // to come to rest, and the journal must show what a finger would have caused.
@@ -107,7 +106,9 @@ protected:
     void Run(const std::string& step) {
         GunAutoSimulator& simulator = Simulator();
         if (step == "safe-off") {
-            for (int tap = 0; tap < 3 && TheGun().SafetySwitch()->CurrentSafetyMode() == SafetySwitch::SafetyMode::Lock; ++tap) {
+            for (int tap = 0;
+                 tap < 3 && TheGun().SafetySwitch()->CurrentSafetyMode() == SafetySwitch::SafetyMode::Lock;
+                 ++tap) {
                 simulator.Switch();
                 WaitSeconds(0.5f);
                 ASSERT_TRUE(Settle());
@@ -157,14 +158,23 @@ TEST_P(CycleTest, ScriptsWorkTheGunAsAFingerWould) {
 INSTANTIATE_TEST_SUITE_P(
     Guns, CycleTest,
     ::testing::Values(
-        CycleCase{"ak47", "ak47", {"safe-off", "load", "fire", "reload"}, {{"Fired", 1}, {"MagazineLeaved", 1}}},
-        CycleCase{"american_rifle", "american-rifle", {"safe-off", "load", "fire", "reload"},
+        CycleCase{
+            "ak47", "ak47", {"safe-off", "load", "fire", "reload"}, {{"Fired", 1}, {"MagazineLeaved", 1}}},
+        CycleCase{"american_rifle",
+                  "american-rifle",
+                  {"safe-off", "load", "fire", "reload"},
                   {{"Fired", 1}, {"MagazineLeaved", 1}}},
         CycleCase{"m249", "m249", {"safe-off", "load", "fire", "reload"}, {{"Fired", 1}, {"BeltChanged", 1}}},
-        CycleCase{"pistol", "pistol", {"safe-off", "load", "fire", "reload"}, {{"Fired", 1}, {"MagazineLeaved", 1}}},
+        CycleCase{"pistol",
+                  "pistol",
+                  {"safe-off", "load", "fire", "reload"},
+                  {{"Fired", 1}, {"MagazineLeaved", 1}}},
         CycleCase{"rpg", "rpg", {"wait", "reload", "Hammer", "fire", "wait", "reload"}, {{"Fired", 1}}},
         CycleCase{"shotgun", "shotgun", {"load", "fire", "reload"}, {{"Fired", 1}}},
-        CycleCase{"sniper", "sniper", {"safe-off", "load", "fire", "reload"}, {{"Fired", 1}, {"MagazineLeaved", 1}}},
+        CycleCase{"sniper",
+                  "sniper",
+                  {"safe-off", "load", "fire", "reload"},
+                  {{"Fired", 1}, {"MagazineLeaved", 1}}},
         CycleCase{"revolver", "revolver", {"fire", "load", "reload", "load", "fire"}, {{"Fired", 2}}}),
     [](const auto& test) { return test.param.name; });
 
