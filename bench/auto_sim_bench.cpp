@@ -43,7 +43,9 @@ public:
     }
     ::Gun& Rifle() const { return *engine->Find("Gun_ak47")->GetComponent<::Gun>(); }
     int BulletsLeft() const {
-        return Part("Body/MagazineWell/Handle/Magazine").GetComponent<Magazine>()->CurrentBullets();
+        const Magazine* magazine = Part("Body/MagazineWell/Handle/Magazine").GetComponent<Magazine>();
+        if (!magazine) throw std::runtime_error("the rifle has no magazine");
+        return magazine->CurrentBullets();
     }
     bool AtRest() const { return !Simulator().Busy() && !Rifle().IsInTransition(); }
     void Settle() {
