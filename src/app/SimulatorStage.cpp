@@ -16,6 +16,7 @@
 #include "platform/TextRenderer.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/RectTransform.h"
+#include "simulation/GunAutoSimulator.h"
 
 #include <nlohmann/json.hpp>
 
@@ -217,11 +218,22 @@ void SimulatorStage::OnShake() {
     // A finger on the trigger is already working it.
     const ::Trigger* trigger = _gun->Trigger();
     if (!trigger || trigger->IsInInteraction()) return;
+    // The gun's own simulator pulls the trigger with a scripted finger, as the Fire button does.
     _squeeze = StartRoutine(SqueezeOnce());
 }
 
 platform::Routine SimulatorStage::SqueezeOnce() {
     _squeezing = true;
+    // The gun's own simulator pulls the trigger with a scripted finger, as the Fire button does.
+    if (GunAutoSimulator* simulator = _gun->GetComponent<GunAutoSimulator>()) {
+        // One shot per shake: the rest of the shake (half a second) is not heard.
+        const double start = platform::Time::RealTime();
+        simulator->FireOnce();
+        while (_gun && simulator->Busy()) co_await platform::NextFrame{};
+        while (platform::Time::RealTime() - start < 0.5) co_await platform::NextFrame{};
+        _squeezing = false;
+        co_return;
+    }
     ::Trigger* trigger = _gun ? _gun->Trigger() : nullptr;
     if (trigger) {
         trigger->SetLockTransition(true);

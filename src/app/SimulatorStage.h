@@ -87,7 +87,8 @@ private:
     // The bench's line of how to work the gun that stands there.
     void ShowHint();
     void OnShake();
-    // Pulls the trigger through as a finger would and lets it go.
+    // Pulls the trigger once and lets it go: by the gun's auto simulator (FireOnce) when it has one, else
+    // by setting the blade as a finger would.
     platform::Routine SqueezeOnce();
 
     static inline ClassWide<std::string> _chosenGun;
