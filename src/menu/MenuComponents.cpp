@@ -1,9 +1,15 @@
 #include "menu/MenuComponents.h"
 
 #include "menu/BundleManager.h"
+#include "menu/DailyRewardPanel.h"
+#include "menu/DailyRewardTileUI.h"
 #include "menu/GunsManager.h"
+#include "menu/SpecialOfferPanel.h"
 
 void RegisterMenuComponents(platform::ComponentRegistry& registry) {
     BundleManager::Register(registry);
     GunsManager::Register(registry);
+    DailyRewardPanel::Register(registry);
+    DailyRewardTileUI::Register(registry);
+    SpecialOfferPanel::Register(registry);
 }
