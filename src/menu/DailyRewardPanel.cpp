@@ -8,6 +8,7 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/Error.h"
 #include "platform/FieldReader.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/RectTransform.h"
 #include "services/AdsManager.h"
@@ -55,7 +56,10 @@ void DailyRewardPanel::RefreshCollectButton() const {
     platform::Button* button = _collectBtn.Get();
     if (!button) return;
     const std::optional<DailyReward> today = DailyRewadManager::TodayDailyReward();
-    button->SetInteractable(today && !today->Collected());
+    const bool open = today && !today->Collected();
+    button->SetInteractable(open);
+    // A button that cannot be pressed looks it.
+    if (auto* group = button->Object().GetComponent<platform::CanvasGroup>()) group->SetAlpha(open ? 1.f : 0.4f);
 }
 
 void DailyRewardPanel::Collect(DailyRewardTileUI& tile) {
