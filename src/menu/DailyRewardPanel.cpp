@@ -59,7 +59,7 @@ void DailyRewardPanel::RefreshCollectButton() const {
     const bool open = today && !today->Collected();
     button->SetInteractable(open);
     // A button that cannot be pressed looks it.
-    if (auto* group = button->Object().GetComponent<platform::CanvasGroup>()) group->SetAlpha(open ? 1.f : 0.4f);
+    if (platform::CanvasGroup* group = _collectGroup.Get()) group->SetAlpha(open ? 1.f : 0.4f);
 }
 
 void DailyRewardPanel::Collect(DailyRewardTileUI& tile) {
@@ -117,6 +117,7 @@ void DailyRewardPanel::Register(platform::ComponentRegistry& registry) {
                                             fields.RequireEveryEntry("_tileList");
                                             fields.Require("_collectBtn", panel._collectBtn);
                                             fields.Read("_collectSound", panel._collectSound);
+        fields.Read("_collectGroup", panel._collectGroup);
                                         });
     SceneEvent::RegisterCall<DailyRewardPanel>("OnClickCollect",
                                                [](DailyRewardPanel& panel) { panel.OnClickCollect(); });

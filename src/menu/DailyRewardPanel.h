@@ -8,6 +8,7 @@
 namespace platform {
 class AudioSource;
 class Button;
+class CanvasGroup;
 } // namespace platform
 
 class DailyRewardTileUI;
@@ -16,7 +17,8 @@ class DailyRewardTileUI;
 // button or its tile), yesterday's, when missed, for a rewarded video. Content:
 //   {"type": "DailyRewardPanel", "anim": "@:Animator", "_tileList": ["@Window/Days/Day1:DailyRewardTileUI",
 //   ...],
-//    "_collectBtn": "@Window/Collect:Button", "_collectSound": "@Window:AudioSource"}
+//    "_collectBtn": "@Window/Collect:Button", "_collectGroup": "@Window/Collect:CanvasGroup",
+//    "_collectSound": "@Window:AudioSource"}
 // and the collect button calls "OnClickCollect".
 class DailyRewardPanel : public ShowHidable {
 public:
@@ -42,5 +44,7 @@ private:
     std::vector<platform::Ref<DailyRewardTileUI>> _tileList;
     platform::Ref<platform::Button> _collectBtn;
     platform::Ref<platform::AudioSource> _collectSound;
+    // Fades the collect button while it cannot be pressed.
+    platform::Ref<platform::CanvasGroup> _collectGroup;
     std::vector<platform::Subscription> _tileClicks;
 };
