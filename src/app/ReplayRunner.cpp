@@ -85,6 +85,8 @@ ReplayResult ReplayRunner::Run() {
     });
 
     _engine.SetScreenSize(_script.ScreenSize());
+    if (const auto& calendar = _script.Calendar())
+        _engine.Clock().SetCalendar(calendar->utc, calendar->localOffset);
     if (!_options.gun.empty()) SimulatorStage::RequireGun(_engine, _options.gun);
     SimulatorStage::ChooseGun(_options.gun);
     _engine.Scenes().LoadScene(_options.scene.empty() ? StartSceneName : _options.scene);

@@ -4,7 +4,10 @@
 #include "menu/GunSelectionPanel.h"
 #include "menu/GunSelectionUIManager.h"
 #include "menu/GunTileUI.h"
+#include "menu/DailyRewardPanel.h"
+#include "menu/DailyRewardTileUI.h"
 #include "menu/GunsManager.h"
+#include "menu/SpecialOfferPanel.h"
 
 void RegisterMenuComponents(platform::ComponentRegistry& registry) {
     BundleManager::Register(registry);
@@ -12,4 +15,7 @@ void RegisterMenuComponents(platform::ComponentRegistry& registry) {
     GunTileUI::Register(registry);
     GunSelectionPanel::Register(registry);
     GunSelection::UIManager::Register(registry);
+    DailyRewardPanel::Register(registry);
+    DailyRewardTileUI::Register(registry);
+    SpecialOfferPanel::Register(registry);
 }

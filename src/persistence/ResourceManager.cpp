@@ -119,6 +119,7 @@ void ResourceManager::RegisterFactory(const std::shared_ptr<SavePartFactory>& fa
 
 void ResourceManager::OnInit() {
     Singleton<ResourceManager>::OnInit();
+    _dailyRewadManager->Init();
     for (const auto& factory : _savePartFactories) RegisterFactory(factory);
     if (PrefManager::GetInt(NewUserKey, 1) == 1) {
         // The mark reads "new" also when its line was lost. The grant goes only to a player with nothing
@@ -135,6 +136,9 @@ void ResourceManager::Register(platform::ComponentRegistry& registry) {
     registry.Register<ResourceManager>(
         "ResourceManager", [](ResourceManager& manager, platform::FieldReader& fields) {
             fields.Read("_watchVideoCoins", manager._watchVideoCoins);
+            fields.ReadRecord("_dailyRewadManager", [&manager](platform::FieldReader& record) {
+                DailyRewadManager::Read(record, *manager._dailyRewadManager);
+            });
             SavePartFactory::ReadList(fields, "_savePartFactories", manager._savePartFactories);
             manager._defaultColorPropertyGroup = ReadColorPropertyGroup(fields, "_defaultColorPropertyGroup");
             manager._defaultPropertyAndTextureGroupScriptable =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Singleton.h"
+#include "menu/DailyRewadManager.h"
 #include "persistence/SavePartFactory.h"
 #include "persistence/UpdatedGunDetailsDecorator.h"
 #include "platform/Event.h"
@@ -51,6 +52,9 @@ public:
     // True once the manager's start-up has run in this run of the game.
     static bool Initialized();
 
+    // The weekly reward calendar, initialised at start.
+    DailyRewadManager& DailyRewardManager() const { return *_dailyRewadManager; }
+
     // Coins granted for one add-more-coins rewarded video.
     int WatchVideoCoins() const { return _watchVideoCoins; }
 
@@ -91,6 +95,7 @@ private:
     std::shared_ptr<const PropertyAndTextureGroupScriptable> _defaultPropertyAndTextureGroupScriptable;
     std::shared_ptr<const ColorSwatchGroup> _colorSwatchGroup;
     std::string _defaultPartBuildMaterial;
+    std::shared_ptr<DailyRewadManager> _dailyRewadManager = std::make_shared<DailyRewadManager>();
     SavePartFactoryList _savePartFactories;
     std::unordered_map<std::type_index, std::shared_ptr<SavePartFactory>> _typeVsSavePartFactory;
 };

@@ -156,6 +156,16 @@ TEST(ScriptedInput, BadScriptsNameTheStepAndTheProblem) {
                        {"frame": 1, "touches": [{"id": 0, "phase": "ended"}]},
                        {"frame": 2, "touches": [{"id": 0, "phase": "canceled"}]}]})",
          "/steps/2/touches/0/phase", "finger 0 is not down"},
+        {R"({"calendar": "2026-07-15", "steps": []})", "/calendar", "expected {"},
+        {R"({"calendar": {"local": "2026-02-30T12:00:00"}, "steps": []})", "/calendar/local",
+         "local date and time"},
+        {R"({"calendar": {"local": "2026-07-15 12:00"}, "steps": []})", "/calendar/local",
+         "local date and time"},
+        {R"({"calendar": {"utcOffsetMinutes": 60}, "steps": []})", "/calendar/local", "local date and time"},
+        {R"({"calendar": {"local": "2026-07-15T12:00:00", "utcOffsetMinutes": 900}, "steps": []})",
+         "/calendar/utcOffsetMinutes", "from -720 to 840"},
+        {R"({"calendar": {"local": "2026-07-15T12:00:00", "zone": "CET"}, "steps": []})", "/calendar/zone",
+         "unknown field 'zone'"},
     };
     for (const Case& c : cases) {
         try {
@@ -179,6 +189,16 @@ TEST(ScriptedInput, ValuesAtTheirBoundsAreTaken) {
     EXPECT_EQ(script.LastFrame(), 9'999'999u);
     EXPECT_FLOAT_EQ(
         ScriptedInput::Parse(nlohmann::json::parse(R"({"frameTime": 1, "steps": []})")).FrameTime(), 1.f);
+}
+
+TEST(ScriptedInput, ACalendarSetsTheDevicesLocalTimeAndOffset) {
+    using namespace std::chrono;
+    const ScriptedInput script = ScriptedInput::Parse(nlohmann::json::parse(
+        R"({"calendar": {"local": "2026-07-15T12:30:00", "utcOffsetMinutes": 120}, "steps": []})"));
+    ASSERT_TRUE(script.Calendar());
+    EXPECT_EQ(script.Calendar()->utc, sys_days{year{2026} / 7 / 15} + hours(10) + minutes(30));
+    EXPECT_EQ(script.Calendar()->localOffset, hours(2));
+    EXPECT_FALSE(ScriptedInput::Parse(nlohmann::json::parse(R"({"steps": []})")).Calendar());
 }
 
 TEST(ScriptedInput, UnreadableFilesAreContentErrors) {

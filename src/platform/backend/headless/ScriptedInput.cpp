@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/Input.h"
+#include "platform/services/CalendarText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -84,7 +85,8 @@ public:
 
     void ReadHeader(const nlohmann::json& script, ScriptedInput& result) const {
         if (!script.is_object()) Fail("", "expected an object with \"steps\"");
-        CheckKeys(script, "", {"frameTime", "screen", "steps"});
+        CheckKeys(script, "", {"frameTime", "screen", "steps", "calendar"});
+        if (script.contains("calendar")) ReadCalendar(script["calendar"], result);
         if (script.contains("frameTime"))
             result._frameTime = Number(script["frameTime"], "/frameTime", MinFrameTime, MaxFrameTime);
         if (script.contains("screen")) {
@@ -101,6 +103,26 @@ public:
         }
         if (!script.contains("steps") || !script["steps"].is_array())
             Fail("/steps", "expected an array of steps");
+    }
+
+    void ReadCalendar(const nlohmann::json& calendar, ScriptedInput& result) const {
+        if (!calendar.is_object())
+            Fail("/calendar", "expected {\"local\": \"2026-07-15T12:00:00\", \"utcOffsetMinutes\": 120}");
+        CheckKeys(calendar, "/calendar", {"local", "utcOffsetMinutes"});
+        const auto local = calendar.find("local");
+        const auto time = local != calendar.end() && local->is_string()
+                              ? ParseCalendarText(local->get<std::string>())
+                              : std::nullopt;
+        if (!time) Fail("/calendar/local", "expected a local date and time like \"2026-07-15T12:00:00\"");
+        std::chrono::minutes offset{0};
+        if (calendar.contains("utcOffsetMinutes")) {
+            const nlohmann::json& minutes = calendar["utcOffsetMinutes"];
+            // Time zones run from 12 hours behind UTC to 14 ahead.
+            const float value = Number(minutes, "/calendar/utcOffsetMinutes", -720, 840);
+            if (value != std::floor(value)) Fail("/calendar/utcOffsetMinutes", "expected whole minutes");
+            offset = std::chrono::minutes(static_cast<int>(value));
+        }
+        result._calendar = StartCalendar{*time - offset, offset};
     }
 
     // One touch of a step; `down` holds the fingers down before it and is kept up to date.

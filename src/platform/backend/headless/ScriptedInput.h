@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <glm/glm.hpp>
@@ -20,7 +21,8 @@ class Input;
 //     {"frame": 20, "touches": [{"id": 0, "phase": "ended"}]},
 //     {"frame": 30, "back": true},
 //     {"frame": 40, "accel": [0, -2.5, 0]},
-//     {"frame": 50, "hover": [640, 360]}, {"frame": 60, "hover": null}]}
+//     {"frame": 50, "hover": [640, 360]}, {"frame": 60, "hover": null}],
+//    "calendar": {"local": "2026-07-15T12:00:00", "utcOffsetMinutes": 120}}
 //
 // Frames count from 0, the engine's first Step; steps come in frame order. Points are screen pixels from the
 // bottom-left corner, y up. A finger stays down, stationary, between its steps; "ended" and "canceled" may
@@ -28,6 +30,8 @@ class Input;
 // does a mouse hovering with no button held ("hover": null: the pointer has left the window).
 // Bad scripts fail at load with a ContentError naming the step, the field's place and what is wrong; so do
 // values beyond the bounds below, which would otherwise run for ever, stand time still or wrap around.
+// A "calendar" sets the device's date and time at the start (it then moves on with the frames), so that a
+// replay of the daily rewards finds the same day every time; without one, the device's clock is used.
 class ScriptedInput {
 public:
     // Frames a run may last, the script's steps and the command line's counts alike: over 60 hours at
@@ -49,6 +53,12 @@ public:
     // Seconds per frame the script was written for (1/45 s when not given).
     float FrameTime() const { return _frameTime; }
     glm::ivec2 ScreenSize() const { return _screenSize; }
+    // The device's calendar at the start, when the script sets one.
+    struct StartCalendar {
+        std::chrono::system_clock::time_point utc;
+        std::chrono::seconds localOffset{0};
+    };
+    const std::optional<StartCalendar>& Calendar() const { return _calendar; }
     // The frame of the last step (0 for a script without steps).
     std::uint64_t LastFrame() const { return _steps.empty() ? 0 : _steps.back().frame; }
 
@@ -75,6 +85,7 @@ private:
 
     float _frameTime = 1.f / 45.f;
     glm::ivec2 _screenSize{1280, 720};
+    std::optional<StartCalendar> _calendar;
     std::vector<Step> _steps;
 };
 
