@@ -1,11 +1,11 @@
 #include "menu/MenuComponents.h"
 
 #include "menu/BundleManager.h"
+#include "menu/DailyRewardPanel.h"
+#include "menu/DailyRewardTileUI.h"
 #include "menu/GunSelectionPanel.h"
 #include "menu/GunSelectionUIManager.h"
 #include "menu/GunTileUI.h"
-#include "menu/DailyRewardPanel.h"
-#include "menu/DailyRewardTileUI.h"
 #include "menu/GunsManager.h"
 #include "menu/SpecialOfferPanel.h"
 
