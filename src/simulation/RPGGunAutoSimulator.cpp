@@ -7,9 +7,10 @@
 RPGGun* RPGGunAutoSimulator::Launcher() const { return dynamic_cast<RPGGun*>(Gun()); }
 
 bool RPGGunAutoSimulator::CanFire() const {
+    if (!GunAutoSimulator::CanFire()) return false;
     const RPGGun* gun = Launcher();
-    return GunAutoSimulator::CanFire() && gun && gun->Hammer() &&
-           gun->Hammer()->CurrentMode() == RPGHammer::Mode::Pressed;
+    const RPGHammer* hammer = gun ? gun->Hammer() : nullptr;
+    return hammer != nullptr && hammer->CurrentMode() == RPGHammer::Mode::Pressed;
 }
 
 bool RPGGunAutoSimulator::CanReload() const {

@@ -59,7 +59,8 @@ platform::Routine RevolverAutoSimulator::CloseRoutine(RevolverBulletProviderHold
 
 void RevolverAutoSimulator::Reload() {
     RevolverBulletProviderHolder* crane = Crane();
-    if (!crane || !crane->Barrel() || !crane->Barrel()->HandleLinearInteractionDetector()) return;
+    RevolverBarrel* cylinder = crane ? crane->Barrel() : nullptr;
+    if (cylinder == nullptr || cylinder->HandleLinearInteractionDetector() == nullptr) return;
     RunScript(ReloadRoutine(crane));
 }
 

@@ -8,8 +8,10 @@
 #include <memory>
 
 bool ShotGunAutoSimulator::CanLoad() const {
+    if (!GunAutoSimulator::CanLoad()) return false;
     const ::Gun* gun = Gun();
-    return GunAutoSimulator::CanLoad() && gun->BoltCarrier()->Normalized() < 0.1f;
+    const BoltCarrier* bolt = gun ? gun->BoltCarrier() : nullptr;
+    return bolt != nullptr && bolt->Normalized() < 0.1f;
 }
 
 void ShotGunAutoSimulator::Reload() {
