@@ -22,6 +22,7 @@ class UiText;
 } // namespace platform
 
 class GunTileUI;
+class SpecialOfferPanel;
 class StatsPanel;
 
 // The main menu's gun selection: one gun of the catalogue at a time as a live preview, paged with the
@@ -62,6 +63,7 @@ public:
     void OnClickAddMoreCoins();
     void OnClickWatchVideo();
     void OnClickCoinUnLock();
+    ::SpecialOfferPanel* SpecialOfferPanel() const { return _specialOfferPanel.Get(); }
     void MoreApps();
 
     void WriteState(nlohmann::json& state) const override;
@@ -90,6 +92,11 @@ private:
     void OpenGun(const std::string& gunId);
     bool CurrentGunLocked() const;
     void ShowNoAds();
+    // A rewarded interstitial on hand, none showing, and the player has not turned the offer down.
+    static bool SpecialOfferDue();
+    // Shows the special offer once the reward calendar is closed; its end plays the ad for its coins.
+    platform::Routine RunSpecialOffer();
+    void OnSpecialOfferTimerEnd();
     void ShowIcon(platform::UiImage* image, int index);
 
     platform::ObjectTemplate _tilePrefab;
@@ -108,6 +115,8 @@ private:
     platform::Ref<platform::SceneObject> _openBtn;
     platform::Ref<platform::UiImage> _previousIcon;
     platform::Ref<platform::UiImage> _nextIcon;
+    platform::Ref<::SpecialOfferPanel> _specialOfferPanel;
+    platform::Subscription _specialOfferEnd;
     float _statsSpeed = 1.5f;
     std::string _developerPage;
 

@@ -10,6 +10,7 @@ namespace platform {
 class ComponentRegistry;
 }
 
+class DailyRewardPanel;
 class GunSelectionPanel;
 
 namespace GunSelection {
@@ -24,6 +25,7 @@ class UIManager : public platform::Component {
 public:
     static UIManager* Instance() { return _instance.Get().Get(); }
     ::GunSelectionPanel* GunSelectionPanel() const { return _gunSelectionPanel.Get(); }
+    ::DailyRewardPanel* DailyRewardPanel() const { return _dailyRewardPanel.Get(); }
 
     // The shared rate-on-store question; yes opens the game's store page and remembers the rating.
     void RateApp();
@@ -38,11 +40,14 @@ public:
 
 protected:
     void Awake() override { _instance.Get() = this; }
+    // Opens the reward calendar while today's reward is still to collect.
+    void Start() override;
 
 private:
     static inline ClassWide<platform::Ref<UIManager>> _instance;
 
     platform::Ref<::GunSelectionPanel> _gunSelectionPanel;
+    platform::Ref<::DailyRewardPanel> _dailyRewardPanel;
     std::string _storePage;
     std::string _packageName;
     std::string _developerPage;
