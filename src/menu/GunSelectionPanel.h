@@ -29,14 +29,16 @@ class StatsPanel;
 // previous and next buttons (the page after the last gun tells of more guns to come), with its name,
 // stats and lock state and the ways to unlock it. At most three previews exist at once: the selected
 // gun's and its neighbours', so that paging shows the next gun at once. Opening an unlocked gun takes it
-// to the bench. Content:
+// to the bench. With a rewarded interstitial on hand it offers it as the special offer, once the reward
+// calendar is out of the way. Content:
 //   {"type": "GunSelectionPanel", "_tilePrefab": "ui/GunTile.json", "_content": "@/Tiles",
 //    "_nextBtn": "@Next:Button", "_prevBtn": "@Previous:Button", "_statusPanel": "@Stats:StatsPanel",
 //    "_watchVideoTxt": "@Unlock/Video/Count:Text", "_unLockCoinsTxt": "@Unlock/Coins/Price:Text",
 //    "_watchVideoGroup": "@Unlock/Video", "_unLockCoinsGroup": "@Unlock/Coins", "_lockEffect": "@Lock",
 //    "_moreGunsTileUI": "@MoreGuns", "_effectOnClickAnimator": "@ClickEffect:Animator",
 //    "_nameTxt": "@Name:Text", "_openBtn": "@Open", "_previousIcon": "@Previous/Icon:Image",
-//    "_nextIcon": "@Next/Icon:Image", "_statsSpeed": 1.5, "_developerPage": "https://..."}
+//    "_nextIcon": "@Next/Icon:Image", "_specialOfferPanel": "@/Rewards/SpecialOffer:SpecialOfferPanel",
+//    "_statsSpeed": 1.5, "_developerPage": "https://..."}
 class GunSelectionPanel : public platform::Component {
 public:
     // The preference that remembers the gun last shown.

@@ -15,10 +15,12 @@ class GunSelectionPanel;
 
 namespace GunSelection {
 
-// The main menu's own buttons around the gun selection: rate, share and more games. The back key's quit
+// The main menu's own buttons around the gun selection: rate, share and more games; on entry it opens the
+// reward calendar while today's reward is still to collect. The back key's quit
 // question is the menu HUD's BackKeyQuitConfirmation. The store links are settings of the menu scene:
 // the game's page is `_storePage` followed by the app's package name. Content:
 //   {"type": "GunSelectionUIManager", "GunSelectionPanel": "@/Hud:GunSelectionPanel",
+//    "DailyRewardPanel": "@/Rewards/DailyRewards:DailyRewardPanel",
 //    "_storePage": "https://play.google.com/store/apps/details?id=", "_packageName": "com.armoryforge.game",
 //    "_developerPage": "https://play.google.com/store/apps/dev?id=armoryforge"}
 class UIManager : public platform::Component {
