@@ -8,6 +8,7 @@
 #include "app/LoadingPanel.h"
 #include "app/PopUpPanel.h"
 #include "app/SharedUIManager.h"
+#include "menu/DailyRewardPanel.h"
 #include "menu/GunSelectionPanel.h"
 #include "menu/GunSelectionUIManager.h"
 #include "menu/GunTileUI.h"
@@ -101,10 +102,21 @@ void BM_StartUpToInteractiveMenu(benchmark::State& state) {
             const GunTileUI* tile = panel ? panel->CurrentTile() : nullptr;
             const SharedUIManager* shared = SharedUIManager::Instance();
             const LoadingPanel* loading = shared ? shared->LoadingPanel() : nullptr;
-            return tile && tile->Gun() && (!loading || !loading->Object().ActiveInHierarchy());
+            const DailyRewardPanel* calendar = ui ? ui->DailyRewardPanel() : nullptr;
+            return tile && tile->Gun() && (!loading || !loading->Object().ActiveInHierarchy()) &&
+                   (!calendar || !calendar->Showing());
+        };
+        // A first start opens the reward calendar over the menu: the player closes it.
+        const auto closeCalendar = [] {
+            const GunSelection::UIManager* ui = GunSelection::UIManager::Instance();
+            DailyRewardPanel* calendar = ui ? ui->DailyRewardPanel() : nullptr;
+            if (!calendar || calendar->CurrentShowState() != ShowState::Show) return;
+            if (platform::SceneObject* close = calendar->Object().Find("Window/Close"))
+                close->GetComponent<platform::Button>()->Press();
         };
         toMenu = toContinue;
         while (!ready() && toMenu < toContinue + 45 * 5) {
+            closeCalendar();
             game.engine->Step();
             ++toMenu;
         }

@@ -7,9 +7,12 @@
 #include "app/SimulatorStage.h"
 #include "builder/ItemPurchaseHandler.h"
 #include "builder/StatsPanel.h"
+#include "menu/DailyRewardPanel.h"
 #include "menu/GunIcons.h"
+#include "menu/GunSelectionUIManager.h"
 #include "menu/GunTileUI.h"
 #include "menu/GunsManager.h"
+#include "menu/SpecialOfferPanel.h"
 #include "persistence/GlobalHandler.h"
 #include "persistence/PrefManager.h"
 #include "persistence/ResourceManager.h"
@@ -61,6 +64,38 @@ void GunSelectionPanel::Start() {
         std::find_if(_guns.begin(), _guns.end(), [&](const auto& gun) { return gun->Id() == remembered; });
     SetSelectedIndex(found == _guns.end() ? 0 : static_cast<int>(found - _guns.begin()));
     _initialized = true;
+    if (_specialOfferPanel && SpecialOfferDue()) StartRoutine(RunSpecialOffer());
+}
+
+bool GunSelectionPanel::SpecialOfferDue() {
+    AdsManager* ads = AdsManager::Instance();
+    return ads && AdsManager::IsAdsAvaliable(AdsManager::VideoType::RewardedInterstitial) &&
+           !ads->ShowingAds() && !ads->UserDeclineWatchRewInt();
+}
+
+platform::Routine GunSelectionPanel::RunSpecialOffer() {
+    // The menu opens the reward calendar in the same first frame: the offer waits its turn behind it, so
+    // that its countdown does not start a video the player cannot see coming.
+    co_await platform::NextFrame{};
+    co_await platform::Until{[] {
+        const GunSelection::UIManager* ui = GunSelection::UIManager::Instance();
+        const DailyRewardPanel* calendar = ui ? ui->DailyRewardPanel() : nullptr;
+        return !calendar || !calendar->Showing();
+    }};
+    ::SpecialOfferPanel* offer = _specialOfferPanel.Get();
+    if (!offer) co_return;
+    _specialOfferEnd = platform::Subscription(offer->TimerEnd, [this] { OnSpecialOfferTimerEnd(); });
+    offer->Show(true, {});
+}
+
+void GunSelectionPanel::OnSpecialOfferTimerEnd() {
+    _specialOfferEnd = {};
+    AdsManager* ads = AdsManager::Instance();
+    const ::SpecialOfferPanel* offer = _specialOfferPanel.Get();
+    if (!ads || !offer) return;
+    ads->ShowAds(AdsManager::VideoType::RewardedInterstitial, [amount = offer->RewardAmount()](bool watched) {
+        if (watched) ResourceManager::SetCoins(ResourceManager::Coins() + amount);
+    });
 }
 
 void GunSelectionPanel::Update() {
@@ -309,6 +344,7 @@ void GunSelectionPanel::Register(platform::ComponentRegistry& registry) {
             fields.Read("_openBtn", panel._openBtn);
             fields.Read("_previousIcon", panel._previousIcon);
             fields.Read("_nextIcon", panel._nextIcon);
+            fields.Read("_specialOfferPanel", panel._specialOfferPanel);
             fields.Read("_statsSpeed", panel._statsSpeed);
             fields.Require("_developerPage", panel._developerPage);
         });

@@ -22,20 +22,23 @@ class UiText;
 } // namespace platform
 
 class GunTileUI;
+class SpecialOfferPanel;
 class StatsPanel;
 
 // The main menu's gun selection: one gun of the catalogue at a time as a live preview, paged with the
 // previous and next buttons (the page after the last gun tells of more guns to come), with its name,
 // stats and lock state and the ways to unlock it. At most three previews exist at once: the selected
 // gun's and its neighbours', so that paging shows the next gun at once. Opening an unlocked gun takes it
-// to the bench. Content:
+// to the bench. With a rewarded interstitial on hand it offers it as the special offer, once the reward
+// calendar is out of the way. Content:
 //   {"type": "GunSelectionPanel", "_tilePrefab": "ui/GunTile.json", "_content": "@/Tiles",
 //    "_nextBtn": "@Next:Button", "_prevBtn": "@Previous:Button", "_statusPanel": "@Stats:StatsPanel",
 //    "_watchVideoTxt": "@Unlock/Video/Count:Text", "_unLockCoinsTxt": "@Unlock/Coins/Price:Text",
 //    "_watchVideoGroup": "@Unlock/Video", "_unLockCoinsGroup": "@Unlock/Coins", "_lockEffect": "@Lock",
 //    "_moreGunsTileUI": "@MoreGuns", "_effectOnClickAnimator": "@ClickEffect:Animator",
 //    "_nameTxt": "@Name:Text", "_openBtn": "@Open", "_previousIcon": "@Previous/Icon:Image",
-//    "_nextIcon": "@Next/Icon:Image", "_statsSpeed": 1.5, "_developerPage": "https://..."}
+//    "_nextIcon": "@Next/Icon:Image", "_specialOfferPanel": "@/Rewards/SpecialOffer:SpecialOfferPanel",
+//    "_statsSpeed": 1.5, "_developerPage": "https://..."}
 class GunSelectionPanel : public platform::Component {
 public:
     // The preference that remembers the gun last shown.
@@ -62,6 +65,7 @@ public:
     void OnClickAddMoreCoins();
     void OnClickWatchVideo();
     void OnClickCoinUnLock();
+    ::SpecialOfferPanel* SpecialOfferPanel() const { return _specialOfferPanel.Get(); }
     void MoreApps();
 
     void WriteState(nlohmann::json& state) const override;
@@ -90,6 +94,11 @@ private:
     void OpenGun(const std::string& gunId);
     bool CurrentGunLocked() const;
     void ShowNoAds();
+    // A rewarded interstitial on hand, none showing, and the player has not turned the offer down.
+    static bool SpecialOfferDue();
+    // Shows the special offer once the reward calendar is closed; its end plays the ad for its coins.
+    platform::Routine RunSpecialOffer();
+    void OnSpecialOfferTimerEnd();
     void ShowIcon(platform::UiImage* image, int index);
 
     platform::ObjectTemplate _tilePrefab;
@@ -108,6 +117,8 @@ private:
     platform::Ref<platform::SceneObject> _openBtn;
     platform::Ref<platform::UiImage> _previousIcon;
     platform::Ref<platform::UiImage> _nextIcon;
+    platform::Ref<::SpecialOfferPanel> _specialOfferPanel;
+    platform::Subscription _specialOfferEnd;
     float _statsSpeed = 1.5f;
     std::string _developerPage;
 

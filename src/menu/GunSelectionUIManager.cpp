@@ -3,6 +3,8 @@
 #include "app/PopUpPanel.h"
 #include "app/SceneEvent.h"
 #include "app/SharedUIManager.h"
+#include "menu/DailyRewadManager.h"
+#include "menu/DailyRewardPanel.h"
 #include "menu/GunSelectionPanel.h"
 #include "persistence/ResourceManager.h"
 #include "platform/Application.h"
@@ -11,7 +13,15 @@
 #include "platform/FieldReader.h"
 #include "services/AdsManager.h"
 
+#include <optional>
+
 namespace GunSelection {
+
+void UIManager::Start() {
+    ::DailyRewardPanel* panel = _dailyRewardPanel.Get();
+    const std::optional<DailyReward> today = DailyRewadManager::TodayDailyReward();
+    if (panel && today && !today->Collected()) panel->Show(true, {});
+}
 
 void UIManager::RateApp() {
     ::PopUpPanel* popUp = SharedUIManager::PopUpPanel();
@@ -49,6 +59,7 @@ void UIManager::MoreApps() {
 void UIManager::Register(platform::ComponentRegistry& registry) {
     registry.Register<UIManager>("GunSelectionUIManager", [](UIManager& ui, platform::FieldReader& fields) {
         fields.Require("GunSelectionPanel", ui._gunSelectionPanel);
+        fields.Read("DailyRewardPanel", ui._dailyRewardPanel);
         fields.Require("_storePage", ui._storePage);
         fields.Require("_packageName", ui._packageName);
         fields.Require("_developerPage", ui._developerPage);

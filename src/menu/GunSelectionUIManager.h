@@ -10,20 +10,24 @@ namespace platform {
 class ComponentRegistry;
 }
 
+class DailyRewardPanel;
 class GunSelectionPanel;
 
 namespace GunSelection {
 
-// The main menu's own buttons around the gun selection: rate, share and more games. The back key's quit
+// The main menu's own buttons around the gun selection: rate, share and more games; on entry it opens the
+// reward calendar while today's reward is still to collect. The back key's quit
 // question is the menu HUD's BackKeyQuitConfirmation. The store links are settings of the menu scene:
 // the game's page is `_storePage` followed by the app's package name. Content:
 //   {"type": "GunSelectionUIManager", "GunSelectionPanel": "@/Hud:GunSelectionPanel",
+//    "DailyRewardPanel": "@/Rewards/DailyRewards:DailyRewardPanel",
 //    "_storePage": "https://play.google.com/store/apps/details?id=", "_packageName": "com.armoryforge.game",
 //    "_developerPage": "https://play.google.com/store/apps/dev?id=armoryforge"}
 class UIManager : public platform::Component {
 public:
     static UIManager* Instance() { return _instance.Get().Get(); }
     ::GunSelectionPanel* GunSelectionPanel() const { return _gunSelectionPanel.Get(); }
+    ::DailyRewardPanel* DailyRewardPanel() const { return _dailyRewardPanel.Get(); }
 
     // The shared rate-on-store question; yes opens the game's store page and remembers the rating.
     void RateApp();
@@ -38,11 +42,14 @@ public:
 
 protected:
     void Awake() override { _instance.Get() = this; }
+    // Opens the reward calendar while today's reward is still to collect.
+    void Start() override;
 
 private:
     static inline ClassWide<platform::Ref<UIManager>> _instance;
 
     platform::Ref<::GunSelectionPanel> _gunSelectionPanel;
+    platform::Ref<::DailyRewardPanel> _dailyRewardPanel;
     std::string _storePage;
     std::string _packageName;
     std::string _developerPage;

@@ -8,20 +8,23 @@ namespace {
 using MainMenuReplayTest = ReplayTest;
 
 // The recorded way in: the start-up's paced bar and Continue into the main menu on the first gun (past the
-// interstitial that follows Continue), a page on
+// interstitial that follows Continue, and past the reward calendar a first start opens), a page on
 // to the locked rifle (whose preview a tap does not open), back to the first gun, and its open button onto
 // the bench.
 TEST_F(MainMenuReplayTest, TheStartUpLandsInTheMenuWhichPagesAndOpensTheFirstGunOnTheBench) {
     platform::OutsideServices::Install(
         *engine, platform::ServiceSettings::Parse({{"consent", {{"status", "not-required"}}}}, "test"));
     const ReplayResult run = PlayFile("tests/replays/main_menu.json",
-                                      ReplayOptions().DumpAt(520).DumpAt(560).DumpAt(630).DumpAt(720));
+                                      ReplayOptions().DumpAt(580).DumpAt(620).DumpAt(690).DumpAt(780));
     const auto panel = [&](std::size_t dump) {
         const nlohmann::json* state = FindDumpedState(run.dumps[dump].scene, "Hud", "GunSelectionPanel");
         return state ? *state : nlohmann::json();
     };
     ASSERT_EQ(run.dumps[0].scene["scene"], "MainMenu");
     EXPECT_FALSE(FindDumpedObject(run.dumps[0].scene, "TestAd")) << "the ad was closed";
+    const nlohmann::json* calendar =
+        FindDumpedState(run.dumps[0].scene, "Rewards/DailyRewards", "DailyRewardPanel");
+    EXPECT_TRUE(!calendar || (*calendar)["Showing"] == false) << "the reward calendar was closed";
     EXPECT_EQ(panel(0)["GunId"], "ak47");
     EXPECT_EQ(panel(0)["Locked"], false);
     EXPECT_EQ(panel(1)["GunId"], "american-rifle");

@@ -7,7 +7,8 @@ namespace {
 
 using PurchaseReplayTest = ReplayTest;
 
-// A new player with the first-start coins buys the American rifle from the menu at once, then finds the M249
+// A new player with the first-start coins closes the reward calendar and buys the American rifle from the
+// menu at once, then finds the M249
 // too dear: the shared pop-up says so and offers a video, and "No" leaves the gun locked and the coins as
 // they were.
 TEST_F(PurchaseReplayTest, CoinsBuyTheRifleAndTooFewCoinsOfferAVideoInstead) {
@@ -15,7 +16,7 @@ TEST_F(PurchaseReplayTest, CoinsBuyTheRifleAndTooFewCoinsOfferAVideoInstead) {
         *engine, platform::ServiceSettings::Parse({{"consent", {{"status", "not-required"}}}}, "test"));
     const ReplayResult run =
         PlayFile("docs/screenshots/replays/purchase.json",
-                 ReplayOptions().InScene("MainMenu").DumpAt(90).DumpAt(150).DumpAt(240).DumpAt(300));
+                 ReplayOptions().InScene("MainMenu").DumpAt(130).DumpAt(190).DumpAt(280).DumpAt(340));
     const auto state = [&](std::size_t dump, const char* path, const char* type) {
         const nlohmann::json* found = FindDumpedState(run.dumps[dump].scene, path, type);
         return found ? *found : nlohmann::json();

@@ -6,11 +6,14 @@
 #include "builder/StatTileUI.h"
 #include "builder/StatsPanel.h"
 #include "gun/Gun.h"
+#include "menu/DailyRewadManager.h"
+#include "menu/DailyRewardPanel.h"
 #include "menu/GunIcons.h"
 #include "menu/GunSelectionPanel.h"
 #include "menu/GunSelectionUIManager.h"
 #include "menu/GunTileUI.h"
 #include "menu/GunsManager.h"
+#include "menu/SpecialOfferPanel.h"
 #include "persistence/PrefManager.h"
 #include "persistence/ResourceManager.h"
 #include "platform/Application.h"
@@ -51,7 +54,19 @@ protected:
                                                       "test"));
         engine->Scenes().LoadScene("MainMenu");
         StepSeconds(1);
+        if (closeTheCalendar) CloseTheCalendar();
     }
+    // A first start opens the week's reward calendar over the menu; its close button puts it away.
+    void CloseTheCalendar() {
+        ASSERT_TRUE(Calendar().Showing()) << "the calendar opens on a day still to collect";
+        TapOn("/Rewards/DailyRewards/Window/Close");
+        StepSeconds(1);
+        ASSERT_FALSE(Calendar().Showing());
+    }
+    DailyRewardPanel& Calendar() {
+        return Need(Need(GunSelection::UIManager::Instance()).DailyRewardPanel());
+    }
+    SpecialOfferPanel& Offer() { return Need(Panel().SpecialOfferPanel()); }
 
     GunSelectionPanel& Panel() { return Need(Need(GunSelection::UIManager::Instance()).GunSelectionPanel()); }
     platform::SceneObject& Hud() { return Need(engine->Find("Hud")); }
@@ -121,6 +136,7 @@ protected:
     }
 
     platform::OutsideServices* services = nullptr;
+    bool closeTheCalendar = true;
 };
 
 TEST_F(MainMenuTest, AFirstStartShowsTheFirstGunWithItsStatsAndRemembersIt) {
@@ -409,6 +425,52 @@ TEST_F(MainMenuTest, ThePagingButtonsShowTheNeighboursIconsDrawnFromTheirTemplat
     Panel().SetSelectedIndex(7);
     Step();
     EXPECT_FALSE(Shows("Next/Icon")) << "the more-guns page has no icon";
+}
+
+// The calendar opens by itself while today's reward is to collect; collecting pays once, and the next start
+// on the same day leaves the calendar closed.
+TEST_F(MainMenuTest, AFirstStartShowsTheCalendarAndCollectingPaysOnceADay) {
+    closeTheCalendar = false;
+    Open();
+    ASSERT_TRUE(Calendar().Showing());
+    const std::optional<DailyReward> today = DailyRewadManager::TodayDailyReward();
+    ASSERT_TRUE(today);
+    ASSERT_FALSE(today->Collected());
+    const int coins = ResourceManager::Coins();
+    TapOn("/Rewards/DailyRewards/Window/Collect");
+    StepSeconds(1);
+    EXPECT_EQ(ResourceManager::Coins(), coins + today->Amount());
+    EXPECT_TRUE(DailyRewadManager::TodayDailyReward()->Collected());
+    EXPECT_FALSE(Calendar().Showing()) << "collecting puts the calendar away";
+
+    Restart();
+    Open();
+    EXPECT_FALSE(Calendar().Showing()) << "today's reward is already collected";
+    EXPECT_EQ(ResourceManager::Coins(), coins + today->Amount());
+    TapOn("Next");
+    Step();
+    EXPECT_EQ(Panel().SelectedIndex(), 1) << "the menu is free to use";
+}
+
+// With a rewarded interstitial on hand the menu offers it, but only once the calendar is put away; the
+// countdown's end plays the ad and watching it pays the offer's coins.
+TEST_F(MainMenuTest, TheSpecialOfferWaitsForTheCalendarAndPaysAfterTheAd) {
+    Open();
+    Need(AdsManager::Instance()).TryLoadRewInt();
+    for (int i = 0; i < 50 && !AdsManager::IsAdsAvaliable(AdsManager::VideoType::RewardedInterstitial); ++i)
+        Step();
+    ASSERT_TRUE(AdsManager::IsAdsAvaliable(AdsManager::VideoType::RewardedInterstitial));
+    engine->Scenes().LoadScene("MainMenu");
+    StepSeconds(1);
+    ASSERT_TRUE(Calendar().Showing()) << "still to collect today";
+    EXPECT_FALSE(Offer().Showing()) << "the offer waits behind the calendar";
+    CloseTheCalendar();
+    ASSERT_TRUE(Offer().Showing());
+    const int coins = ResourceManager::Coins();
+    StepSeconds(Offer().TimeLeft() + 0.5f);
+    EXPECT_FALSE(Offer().Showing());
+    WatchTheAd();
+    EXPECT_EQ(ResourceManager::Coins(), coins + Offer().RewardAmount());
 }
 
 } // namespace
