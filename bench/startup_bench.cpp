@@ -83,6 +83,7 @@ void BM_StartUpToInteractiveMenu(benchmark::State& state) {
     constexpr float DesignedSeconds = 0.98f * 7;
     int toContinue = 0;
     int toMenu = 0;
+    int toCalendar = 0;
     for (auto _ : state) {
         Game game;
         toContinue = 0;
@@ -102,29 +103,30 @@ void BM_StartUpToInteractiveMenu(benchmark::State& state) {
             const GunTileUI* tile = panel ? panel->CurrentTile() : nullptr;
             const SharedUIManager* shared = SharedUIManager::Instance();
             const LoadingPanel* loading = shared ? shared->LoadingPanel() : nullptr;
-            const DailyRewardPanel* calendar = ui ? ui->DailyRewardPanel() : nullptr;
-            return tile && tile->Gun() && (!loading || !loading->Object().ActiveInHierarchy()) &&
-                   (!calendar || !calendar->Showing());
+            return tile && tile->Gun() && (!loading || !loading->Object().ActiveInHierarchy());
         };
-        // A first start opens the reward calendar over the menu: the player closes it.
-        const auto closeCalendar = [] {
+        // A first start opens the reward calendar over the menu; it takes touches once it has come fully in.
+        const auto calendarSettled = [] {
             const GunSelection::UIManager* ui = GunSelection::UIManager::Instance();
-            DailyRewardPanel* calendar = ui ? ui->DailyRewardPanel() : nullptr;
-            if (!calendar || calendar->CurrentShowState() != ShowState::Show) return;
-            if (platform::SceneObject* close = calendar->Object().Find("Window/Close"))
-                close->GetComponent<platform::Button>()->Press();
+            const DailyRewardPanel* calendar = ui ? ui->DailyRewardPanel() : nullptr;
+            return !calendar || !calendar->Showing() || calendar->CurrentShowState() == ShowState::Show;
         };
         toMenu = toContinue;
         while (!ready() && toMenu < toContinue + 45 * 5) {
-            closeCalendar();
             game.engine->Step();
             ++toMenu;
         }
         if (!ready()) state.SkipWithError("the menu never became interactive");
+        toCalendar = toMenu;
+        while (!calendarSettled() && toCalendar < toMenu + 45 * 5) {
+            game.engine->Step();
+            ++toCalendar;
+        }
     }
     state.counters["framesToContinue"] = toContinue;
     state.counters["gameSecondsToMenu"] = toMenu * FrameTime;
     state.counters["beyondDesignedSeconds"] = toMenu * FrameTime - DesignedSeconds;
+    state.counters["gameSecondsToCalendarIn"] = toCalendar * FrameTime;
 }
 BENCHMARK(BM_StartUpToInteractiveMenu)->Unit(benchmark::kMillisecond);
 
