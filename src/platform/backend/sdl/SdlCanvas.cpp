@@ -60,9 +60,14 @@ void SdlCanvas::Clear(glm::vec4 color) {
 void SdlCanvas::SetClip(const PixelRect& rect) {
     const SDL_Rect clip = SdlRect(rect);
     SDL_RenderSetClipRect(_renderer, &clip);
+    _clipped = true;
+    _clip = rect;
 }
 
-void SdlCanvas::ResetClip() { SDL_RenderSetClipRect(_renderer, nullptr); }
+void SdlCanvas::ResetClip() {
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    _clipped = false;
+}
 
 void SdlCanvas::BeginLayer() {
     const glm::ivec2 size = Size();
@@ -79,9 +84,13 @@ void SdlCanvas::BeginLayer() {
         SDL_SetTextureBlendMode(_layer, SDL_BLENDMODE_NONE);
     }
     SDL_SetRenderTarget(_renderer, _layer);
+    _inLayer = true;
 }
 
-void SdlCanvas::EndLayer() { SDL_SetRenderTarget(_renderer, nullptr); }
+void SdlCanvas::EndLayer() {
+    SDL_SetRenderTarget(_renderer, nullptr);
+    _inLayer = false;
+}
 
 void SdlCanvas::CopyLayer(const PixelRect& rect) {
     if (!_layer) return;
@@ -89,11 +98,11 @@ void SdlCanvas::CopyLayer(const PixelRect& rect) {
     SDL_RenderCopy(_renderer, _layer, &area, &area);
 }
 
-SDL_Texture* SdlCanvas::CopyOf(const Texture& texture) {
+SdlCanvas::Copy* SdlCanvas::CopyOf(const Texture& texture) {
     if (!texture.HasPixels()) return nullptr;
     Copy& copy = _textures[&texture];
     copy.lastDrawn = _frame;
-    if (copy.texture && copy.serial == texture.Serial()) return copy.texture;
+    if (copy.texture && copy.serial == texture.Serial()) return &copy;
     const Image& pixels = texture.Pixels();
     if (copy.texture && (copy.width != pixels.width || copy.height != pixels.height)) {
         SDL_DestroyTexture(copy.texture);
@@ -112,26 +121,57 @@ SDL_Texture* SdlCanvas::CopyOf(const Texture& texture) {
     }
     SDL_UpdateTexture(copy.texture, nullptr, pixels.rgba.data(), pixels.width * 4);
     copy.serial = texture.Serial();
-    return copy.texture;
+    copy.opaque = true;
+    for (std::size_t i = 3; i < pixels.rgba.size() && copy.opaque; i += 4) copy.opaque = pixels.rgba[i] == 255;
+    return &copy;
+}
+
+PixelRect SdlCanvas::DrawableArea() const {
+    // The layer keeps its own clip in SDL; the one set here is the canvas's.
+    const PixelRect canvas{{0, 0}, Size()};
+    return _clipped && !_inLayer ? canvas.Intersected(_clip) : canvas;
 }
 
 void SdlCanvas::DrawTriangles(std::span<const CanvasVertex> vertices, const Texture* texture, BlendMode blend) {
     if (vertices.size() < 3) return;
-    SDL_Texture* copy = texture ? CopyOf(*texture) : nullptr;
+    const Copy* copy = texture ? CopyOf(*texture) : nullptr;
     if (texture && !copy) return;
-    _vertices.resize(vertices.size());
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-        const CanvasVertex& from = vertices[i];
-        SDL_Vertex& to = _vertices[i];
-        to.position = {from.position.x, from.position.y};
-        to.color = {Channel(from.color.r), Channel(from.color.g), Channel(from.color.b), Channel(from.color.a)};
-        to.tex_coord = {from.uv.x, from.uv.y};
+    _vertices.clear();
+    const PixelRect area = DrawableArea();
+    // A pixel's worth of margin around a triangle: the rasteriser rounds corners to its own grid.
+    const glm::vec2 low = glm::vec2(area.min) - 1.f, high = glm::vec2(area.max) + 1.f;
+    // Blending by full opacity replaces what is below exactly, and SDL replaces far faster than it blends.
+    bool replaces = blend == BlendMode::Alpha && (!copy || copy->opaque);
+    for (std::size_t first = 0; first + 3 <= vertices.size(); first += 3) {
+        const glm::vec2 p = vertices[first].position, q = vertices[first + 1].position, r = vertices[first + 2].position;
+        const glm::vec2 least = glm::min(glm::min(p, q), r), most = glm::max(glm::max(p, q), r);
+        // Nothing of it where drawing can change pixels.
+        if (area.Empty() || most.x < low.x || most.y < low.y || least.x > high.x || least.y > high.y) continue;
+        SDL_Vertex corners[3];
+        bool invisible = blend != BlendMode::Opaque;
+        bool full = true;
+        for (std::size_t i = 0; i < 3; ++i) {
+            const CanvasVertex& from = vertices[first + i];
+            SDL_Vertex& to = corners[i];
+            to.position = {from.position.x, from.position.y};
+            to.color = {Channel(from.color.r), Channel(from.color.g), Channel(from.color.b), Channel(from.color.a)};
+            to.tex_coord = {from.uv.x, from.uv.y};
+            invisible = invisible && to.color.a == 0;
+            full = full && to.color.a == 255;
+        }
+        // Blended or added with no opacity at all, a triangle changes no pixel.
+        if (invisible) continue;
+        replaces = replaces && full;
+        _vertices.insert(_vertices.end(), corners, corners + 3);
     }
+    if (_vertices.empty()) return;
+    const SDL_BlendMode mode = replaces ? SDL_BLENDMODE_NONE : SdlBlend(blend);
     if (copy)
-        SDL_SetTextureBlendMode(copy, SdlBlend(blend));
+        SDL_SetTextureBlendMode(copy->texture, mode);
     else
-        SDL_SetRenderDrawBlendMode(_renderer, SdlBlend(blend));
-    SDL_RenderGeometry(_renderer, copy, _vertices.data(), static_cast<int>(_vertices.size()), nullptr, 0);
+        SDL_SetRenderDrawBlendMode(_renderer, mode);
+    SDL_RenderGeometry(_renderer, copy ? copy->texture : nullptr, _vertices.data(), static_cast<int>(_vertices.size()),
+                       nullptr, 0);
 }
 
 } // namespace platform

@@ -43,8 +43,11 @@ private:
         int width = 0;
         int height = 0;
         std::uint64_t lastDrawn = 0;
+        bool opaque = false; // every texel's alpha is full
     };
-    SDL_Texture* CopyOf(const Texture& texture);
+    Copy* CopyOf(const Texture& texture);
+    // Where drawing can change pixels now: the clip, or the whole canvas (or layer).
+    PixelRect DrawableArea() const;
 
     SDL_Renderer* _renderer;
     std::unordered_map<const Texture*, Copy> _textures;
@@ -52,6 +55,9 @@ private:
     std::uint64_t _frame = 0;
     bool _keepsPixels;
     SDL_Texture* _layer = nullptr;
+    bool _inLayer = false;
+    bool _clipped = false;
+    PixelRect _clip;
 };
 
 } // namespace platform
