@@ -23,8 +23,10 @@ FloatingText* FloatingTextController::CreateFloatingText(const std::string& text
     platform::SceneObject& instance = engine.Instantiate(PopupTextTemplate, parent);
 
     glm::vec2 screen{0.f};
+    // On the plane z 0, where the targets stand: a point by the rifle would sit at the lens of a
+    // perspective camera and land far off the screen.
     if (platform::Camera* camera = platform::Camera::Main())
-        screen = glm::vec2(camera->WorldToScreenPoint(location + glm::vec3(WorldOffsetX, 0, 0)));
+        screen = glm::vec2(camera->WorldToScreenPoint({location.x + WorldOffsetX, location.y, 0}));
     // The text stands at the screen point: anchored at the canvas's lower-left corner, in canvas units.
     if (auto* rect = instance.GetComponent<platform::RectTransform>()) {
         const platform::UiCanvas* root = platform::RootCanvasOf(instance);

@@ -214,6 +214,24 @@ TEST_F(SmallComponentsTest, AFloatingTextStandsBesideItsWorldPointAndGoesAwayAft
     EXPECT_FALSE(alive);
 }
 
+// The range's camera looks through the rifle: a hit's text comes from the rifle's point, right at the
+// lens, and must still stand on the screen, where the targets are.
+TEST_F(SmallComponentsTest, AFloatingTextFromBesideAPerspectiveLensStandsOnTheTargetsPlane) {
+    platform::SceneObject& cameraObject = engine->CreateObject("Main Camera");
+    cameraObject.SetTag("MainCamera");
+    cameraObject.Transform().SetPosition({4, 2, -333});
+    auto& camera = cameraObject.AddComponent<platform::Camera>();
+    camera.SetOrthographic(false);
+    FloatingTextController::Initialize();
+
+    FloatingText* text = FloatingTextController::CreateFloatingText("HEAD SHOT 50 POINTS!", {4, 2, -333});
+    ASSERT_TRUE(text);
+    const glm::vec2 expected(camera.WorldToScreenPoint({6.5f, 2, 0}));
+    EXPECT_LT(glm::distance(ScreenRect(text->Object()).Center(), expected), 1.f);
+    EXPECT_GT(expected.x, 0.f);
+    EXPECT_LT(expected.x, static_cast<float>(camera.PixelSize().x));
+}
+
 TEST_F(SmallComponentsTest, TheLauncherSwapsTheSpriteOfTheFirstRendererUnderItsHolder) {
     platform::SceneObject& launcher = engine->Instantiate(Inline(R"({"name": "Launcher", "components": [
         {"type": "SetSprites", "_sprites": ["UiCircle", "UiPill"], "_rocketHolder": "@Holder"}],
