@@ -3,12 +3,25 @@
 #include "platform/Component.h"
 
 #include <glm/glm.hpp>
+#include <vector>
 
 namespace platform {
 
+class RectTransform;
+
 class ComponentRegistry;
 
-enum class ChildAlignment { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class ChildAlignment {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 // Inner margins of a layout, canvas units.
 struct LayoutPadding {
@@ -42,6 +55,8 @@ public:
     static void Register(ComponentRegistry& registry);
 
 private:
+    float WidthOf(const std::vector<RectTransform*>& children) const;
+
     LayoutPadding _padding;
     float _spacing = 0;
     platform::ChildAlignment _alignment = platform::ChildAlignment::UpperLeft;
