@@ -7,8 +7,6 @@
 
 namespace platform {
 
-class RectTransform;
-
 class ComponentRegistry;
 
 enum class ChildAlignment {
@@ -55,7 +53,7 @@ public:
     static void Register(ComponentRegistry& registry);
 
 private:
-    float WidthOf(const std::vector<RectTransform*>& children) const;
+    float WidthOf(const std::vector<glm::vec2>& sizes) const;
 
     LayoutPadding _padding;
     float _spacing = 0;
