@@ -16,27 +16,41 @@ std::vector<RectTransform*> LaidOutChildren(const SceneObject& object) {
             if (auto* rect = child->GetComponent<RectTransform>()) children.push_back(rect);
     return children;
 }
+
+std::vector<glm::vec2> SizesOf(const std::vector<RectTransform*>& children) {
+    std::vector<glm::vec2> sizes;
+    sizes.reserve(children.size());
+    for (RectTransform* child : children) sizes.push_back(child->Size());
+    return sizes;
+}
 } // namespace
 
-float HorizontalLayoutGroup::PreferredWidth() const {
-    const auto children = LaidOutChildren(Object());
+float HorizontalLayoutGroup::WidthOf(const std::vector<glm::vec2>& sizes) const {
     float width = _padding.left + _padding.right;
-    for (RectTransform* child : children) width += child->Size().x;
-    if (children.size() > 1) width += _spacing * static_cast<float>(children.size() - 1);
+    for (glm::vec2 size : sizes) width += size.x;
+    if (sizes.size() > 1) width += _spacing * static_cast<float>(sizes.size() - 1);
     return width;
 }
 
+float HorizontalLayoutGroup::PreferredWidth() const { return WidthOf(SizesOf(LaidOutChildren(Object()))); }
+
 void HorizontalLayoutGroup::Apply() {
-    if (_fitWidth)
-        if (auto* own = GetComponent<RectTransform>()) own->SetSize({PreferredWidth(), own->Size().y});
-    const UiRect rect = PlaceUi(Object()).rect;
+    // The group runs at the start of every frame: its children are gathered and measured once (a size
+    // walks up to the canvas), not once per width it needs.
     const auto children = LaidOutChildren(Object());
+    if (_fitWidth)
+        if (auto* own = GetComponent<RectTransform>())
+            own->SetSize({WidthOf(SizesOf(children)), own->Size().y});
+    const UiRect rect = PlaceUi(Object()).rect;
+    // Measured after the group's own size is set; placing one child changes no other's size.
+    const std::vector<glm::vec2> sizes = SizesOf(children);
     const int column = static_cast<int>(_alignment) % 3, row = static_cast<int>(_alignment) / 3;
-    const float free = rect.Size().x - PreferredWidth();
+    const float free = rect.Size().x - WidthOf(sizes);
     float x = _padding.left + free * 0.5f * static_cast<float>(column);
     const float height = rect.Size().y - _padding.top - _padding.bottom;
-    for (RectTransform* child : children) {
-        const glm::vec2 size = child->Size();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        RectTransform* child = children[i];
+        const glm::vec2 size = sizes[i];
         // Anchored to the group's top-left corner, so the positions read from there.
         child->SetAnchorMin({0, 1});
         child->SetAnchorMax({0, 1});
@@ -49,22 +63,27 @@ void HorizontalLayoutGroup::Apply() {
 }
 
 void HorizontalLayoutGroup::Register(ComponentRegistry& registry) {
-    registry.Register<HorizontalLayoutGroup>("HorizontalLayoutGroup", [](HorizontalLayoutGroup& group, FieldReader& fields) {
-        fields.ReadRecord("padding", [&](FieldReader& padding) {
-            padding.Read("left", group._padding.left);
-            padding.Read("right", group._padding.right);
-            padding.Read("top", group._padding.top);
-            padding.Read("bottom", group._padding.bottom);
+    registry.Register<HorizontalLayoutGroup>(
+        "HorizontalLayoutGroup", [](HorizontalLayoutGroup& group, FieldReader& fields) {
+            fields.ReadRecord("padding", [&](FieldReader& padding) {
+                padding.Read("left", group._padding.left);
+                padding.Read("right", group._padding.right);
+                padding.Read("top", group._padding.top);
+                padding.Read("bottom", group._padding.bottom);
+            });
+            fields.Read("spacing", group._spacing);
+            fields.ReadEnum("childAlignment", group._alignment,
+                            {{"upperLeft", ChildAlignment::UpperLeft},
+                             {"upperCenter", ChildAlignment::UpperCenter},
+                             {"upperRight", ChildAlignment::UpperRight},
+                             {"middleLeft", ChildAlignment::MiddleLeft},
+                             {"middleCenter", ChildAlignment::MiddleCenter},
+                             {"middleRight", ChildAlignment::MiddleRight},
+                             {"lowerLeft", ChildAlignment::LowerLeft},
+                             {"lowerCenter", ChildAlignment::LowerCenter},
+                             {"lowerRight", ChildAlignment::LowerRight}});
+            fields.Read("fitWidth", group._fitWidth);
         });
-        fields.Read("spacing", group._spacing);
-        fields.ReadEnum("childAlignment", group._alignment,
-                        {{"upperLeft", ChildAlignment::UpperLeft}, {"upperCenter", ChildAlignment::UpperCenter},
-                         {"upperRight", ChildAlignment::UpperRight}, {"middleLeft", ChildAlignment::MiddleLeft},
-                         {"middleCenter", ChildAlignment::MiddleCenter}, {"middleRight", ChildAlignment::MiddleRight},
-                         {"lowerLeft", ChildAlignment::LowerLeft}, {"lowerCenter", ChildAlignment::LowerCenter},
-                         {"lowerRight", ChildAlignment::LowerRight}});
-        fields.Read("fitWidth", group._fitWidth);
-    });
 }
 
 } // namespace platform

@@ -3,12 +3,23 @@
 #include "platform/Component.h"
 
 #include <glm/glm.hpp>
+#include <vector>
 
 namespace platform {
 
 class ComponentRegistry;
 
-enum class ChildAlignment { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class ChildAlignment {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 // Inner margins of a layout, canvas units.
 struct LayoutPadding {
@@ -42,6 +53,8 @@ public:
     static void Register(ComponentRegistry& registry);
 
 private:
+    float WidthOf(const std::vector<glm::vec2>& sizes) const;
+
     LayoutPadding _padding;
     float _spacing = 0;
     platform::ChildAlignment _alignment = platform::ChildAlignment::UpperLeft;
