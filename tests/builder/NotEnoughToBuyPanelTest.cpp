@@ -1,5 +1,7 @@
 #include "builder/NotEnoughToBuyPanel.h"
 
+#include "app/BackKeyQuitConfirmation.h"
+
 #include "../app/HudTestScene.h"
 #include "PurchaseTestScene.h"
 #include "support/Need.h"
@@ -9,6 +11,8 @@ namespace {
 class NotEnoughToBuyPanelTest : public HudTest {
 protected:
     NotEnoughToBuyPanelTest() {
+        // The bench's back key would go back to the menu and take the panel with it: here it only asks.
+        Need(hud->GetComponent<BackKeyQuitConfirmation>()).SetBackScene("");
         panel = &Need(engine->Instantiate("ui/NotEnoughToBuyPanel.json", &canvas->Object())
                           .GetComponent<NotEnoughToBuyPanel>());
     }
