@@ -9,7 +9,7 @@
 
 namespace platform {
 class ComponentRegistry;
-class ObjectTemplate;
+struct ObjectTemplate;
 class TextRenderer;
 } // namespace platform
 
