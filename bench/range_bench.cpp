@@ -65,7 +65,7 @@ BENCHMARK(BM_ShotThroughABusyRange)->Unit(benchmark::kMicrosecond);
 void BM_DrawTheRangeThroughTheScope(benchmark::State& state) {
     platform::TemporaryFolder data{"armory-forge-bench"};
     auto engine = MakeEngine(data);
-    engine->Scenes().LoadScene("RangePerspective");
+    engine->Scenes().LoadScene("ScopeRange");
     engine->Step();
     platform::OffscreenFrame frame;
     frame.SetReuse(false);

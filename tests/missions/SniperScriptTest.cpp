@@ -20,7 +20,7 @@ using platform::SceneObject;
 class SniperScriptTest : public EngineTest {
 protected:
     SniperScriptTest() {
-        engine->Scenes().LoadScene("RangePerspective");
+        engine->Scenes().LoadScene("ScopeRange");
         Step();
         rifle = SniperScript::Instance();
         aim = ToughScriptForSnipper::Instance();

@@ -8,10 +8,10 @@
 namespace {
 
 // The perspective test range: its scenery and targets carry colliders that a shot from the scope finds.
-class RangePerspectiveSceneTest : public EngineTest {
+class ScopeRangeSceneTest : public EngineTest {
 protected:
-    RangePerspectiveSceneTest() {
-        engine->Scenes().LoadScene("RangePerspective");
+    ScopeRangeSceneTest() {
+        engine->Scenes().LoadScene("ScopeRange");
         Step();
     }
 
@@ -23,7 +23,7 @@ protected:
     }
 };
 
-TEST_F(RangePerspectiveSceneTest, ShotsFromTheScopeFindTargetsAndTheWall) {
+TEST_F(ScopeRangeSceneTest, ShotsFromTheScopeFindTargetsAndTheWall) {
     const glm::vec3 nearTarget = engine->Find("Target Near")->Transform().Position();
     EXPECT_EQ(Hit(nearTarget + glm::vec3(0, 1.1f, 0)), "ShootTraget Body");
     EXPECT_EQ(Hit(nearTarget + glm::vec3(0, 1.5f, 0)), "ShootTraget Head");
