@@ -52,6 +52,9 @@ protected:
                                                          {"rewardedWatchSeconds", 0.5}}},
                                                        {"adMediation", {{"rewardedWatchSeconds", 0.5}}}},
                                                       "test"));
+        // The player has answered the first-run tutorial question (no): the menu is all there is.
+        if (answeredTutorial && !PrefManager::HasKey("AllowTutorial"))
+            PrefManager::SetBool("AllowTutorial", false);
         engine->Scenes().LoadScene("MainMenu");
         StepSeconds(1);
         if (closeTheCalendar) CloseTheCalendar();
@@ -137,6 +140,7 @@ protected:
 
     platform::OutsideServices* services = nullptr;
     bool closeTheCalendar = true;
+    bool answeredTutorial = true;
 };
 
 TEST_F(MainMenuTest, AFirstStartShowsTheFirstGunWithItsStatsAndRemembersIt) {
