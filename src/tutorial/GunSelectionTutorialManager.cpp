@@ -82,7 +82,7 @@ platform::Routine TutorialManager::GunSelectionSteps(std::function<void()> finis
         if (::GestureHighlightPanel* hand = GestureHighlightPanel(); hand && hand->Showing())
             hand->Hide(true, {});
     });
-    if (gesture && !gesture->Showing()) gesture->Show(true, {});
+    if (gesture) ShowIfHidden(*gesture);
     finish();
 }
 

@@ -20,6 +20,7 @@
 #include "platform/Engine.h"
 #include "platform/Error.h"
 #include "platform/FieldReader.h"
+#include "platform/Physics2D.h"
 #include "simulation/SimulateModePanelScript.h"
 #include "tutorial/GestureHighlightPanel.h"
 #include "tutorial/Tutorial.h"
@@ -51,9 +52,13 @@ glm::vec3 Direction(glm::vec3 vector) {
     return length > 0 ? vector / length : glm::vec3(0.f);
 }
 
+// The middle of the detector's touch area, where a finger takes the part.
 glm::vec3 WorldOf(const InteractionDetector& detector) {
     const platform::SceneObject* touch = detector.TouchGO();
-    return touch ? touch->Transform().Position() : glm::vec3(0.f);
+    if (!touch) return glm::vec3(0.f);
+    glm::vec2 centre{0.f};
+    if (const auto* area = touch->GetComponent<platform::Collider2D>()) centre = area->Offset();
+    return touch->Transform().TransformPoint(glm::vec3(centre, 0.f));
 }
 
 // Every interactive part of the gun, each once.

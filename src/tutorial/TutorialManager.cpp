@@ -33,6 +33,10 @@ bool TutorialManager::HasUserDecidedAboutTutorial() { return PrefManager::HasKey
     return panel ? panel->GetComponent<::UIHighlightPanel>() : nullptr;
 }
 
+void TutorialManager::ShowIfHidden(ShowHidable& panel) {
+    if (!panel.Showing() || panel.CurrentShowState() == ShowState::HideAnimation) panel.Show(true, {});
+}
+
 void TutorialManager::Awake() { _instance.Get() = this; }
 
 void TutorialManager::ShowTutorial(std::shared_ptr<Tutorial> tutorial) {
@@ -92,11 +96,11 @@ void TutorialManager::HighlightUI(platform::RectTransform* target, float opacity
         }
         gesture->SetTargetPosition(world);
         gesture->SetIsTap(true);
-        if (!gesture->Showing()) gesture->Show(true, {});
+        ShowIfHidden(*gesture);
     } else if (gesture && gesture->Showing()) {
         gesture->Hide(true, {});
     }
-    if (highlight && !highlight->Showing()) highlight->Show(true, {});
+    if (highlight) ShowIfHidden(*highlight);
 }
 
 void TutorialManager::ClearHighlightUI() {

@@ -15,6 +15,7 @@ class RectTransform;
 } // namespace platform
 
 class GestureHighlightPanel;
+class ShowHidable;
 class Tutorial;
 class UIHighlightPanel;
 
@@ -54,6 +55,8 @@ public:
     void HighlightUI(platform::RectTransform* target, float opacity, bool fill);
     void ClearHighlightUI();
 
+    // Shows a panel that is hidden or on its way out (a hide still playing would hide it after the show).
+    static void ShowIfHidden(ShowHidable& panel);
     // The shared overlays; null when the scene has none.
     static ::GestureHighlightPanel* GestureHighlightPanel();
     static ::UIHighlightPanel* UIHighlightPanel();

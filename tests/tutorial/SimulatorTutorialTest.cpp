@@ -88,7 +88,7 @@ TEST_F(SimulatorTutorialTest, TheFirstShotLessonReadiesTheGunThenPullsTheTrigger
     // The chamber is empty: the hand draws the bolt back, and nothing else answers.
     ASSERT_TRUE(HandShown());
     EXPECT_FALSE(Hand().IsTap());
-    EXPECT_TRUE(Near(Hand().TargetPosition(), Part(BoltTouch).Transform().Position()));
+    EXPECT_TRUE(Near(Hand().TargetPosition(), WorldOf(BoltTouch)));
     EXPECT_FLOAT_EQ(Hand().GestureDistance(), Controller::GestureDistance);
     for (const char* button : {"Load", "Reload", "Fire", "Switch"})
         EXPECT_FALSE(Answers("SimulatePanel", std::string("Row/") + button)) << button;
@@ -197,11 +197,11 @@ TEST_F(SimulatorHintsTest, AnUnloadedGunShowsHowToRackItOnceForTheGamesLife) {
     ASSERT_EQ(LastRefusal(), nlohmann::json({"NotLoaded"}));
     WaitSeconds(0.3f);
     ASSERT_TRUE(HandShown());
-    EXPECT_TRUE(Near(Hand().TargetPosition(), Part(BoltTouch).Transform().Position()));
+    EXPECT_TRUE(Near(Hand().TargetPosition(), WorldOf(BoltTouch)));
     // Another refusal while the hint shows adds nothing.
     TheGun().ShootTheBullet({});
     WaitSeconds(0.3f);
-    EXPECT_TRUE(Near(Hand().TargetPosition(), Part(BoltTouch).Transform().Position()));
+    EXPECT_TRUE(Near(Hand().TargetPosition(), WorldOf(BoltTouch)));
 
     Rack();
     EXPECT_TRUE(Controller::HasLoadTutorialComplete());
@@ -246,7 +246,7 @@ TEST_F(SimulatorHintsTest, AnEmptyGunOnSafeShowsTheReloadThenTheSafetyAndNotTheL
     // The safety hint follows: a tap on the selector.
     ASSERT_TRUE(HandShown());
     EXPECT_TRUE(Hand().IsTap());
-    EXPECT_TRUE(Near(Hand().TargetPosition(), Part(SelectorTouch).Transform().Position()));
+    EXPECT_TRUE(Near(Hand().TargetPosition(), WorldOf(SelectorTouch)));
     Tap(SelectorTouch);
     WaitSeconds(0.5f);
     EXPECT_TRUE(Controller::HasSafetySwitchTutorialComplete());
