@@ -185,6 +185,8 @@ GunSimulatorTutorialController::Gesture GunSimulatorTutorialController::GestureF
 }
 
 void GunSimulatorTutorialController::HighLightAndShowGesture(GunPart& part) {
+    // Worked out first: a part the hand cannot show fails before any control is switched off.
+    const Gesture gesture = GestureFor(part);
     if (SimulateModePanelScript* panel = SimulatePanel()) {
         panel->DisableActionButtons = true;
         panel->RefreshButtons();
@@ -195,13 +197,12 @@ void GunSimulatorTutorialController::HighLightAndShowGesture(GunPart& part) {
         std::erase(others, dynamic_cast<IIntractableGunPart*>(&part));
         gun->AddDisableParts(others);
     }
-    const Gesture gesture = GestureFor(part);
     if (GestureHighlightPanel* panel = Core::TutorialManager::GestureHighlightPanel()) {
         panel->SetTargetPosition(gesture.position);
         panel->SetGestureDirection(gesture.direction);
         panel->SetIsTap(gesture.tap);
         panel->SetGestureDistance(gesture.distance);
-        panel->Show(true, {});
+        Core::TutorialManager::ShowIfHidden(*panel);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "tutorial/BuildTutorialManager.h"
 #include "tutorial/GestureHighlightPanel.h"
 #include "tutorial/GunSimulatorTutorialController.h"
+#include "tutorial/Tutorial.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,33 @@ TEST_F(SimulatorTutorialTest, TheFirstShotLessonReadiesTheGunThenPullsTheTrigger
     WaitSeconds(0.5f);
     EXPECT_FALSE(HandShown());
     EXPECT_TRUE(Answers("Hud", "SettingsButton"));
+}
+
+// The build scene hands its own lesson to the manager: it runs first, and only when both are done is
+// the tutorial recorded.
+TEST_F(SimulatorTutorialTest, ABuildLessonRunsBeforeTheShotAndTheTutorialIsDoneOnlyAfterBoth) {
+    Agree();
+    SimulatorStage::ChooseGun("ak47");
+    engine->Scenes().LoadScene("Simulator");
+    auto* manager = dynamic_cast<Build::TutorialManager*>(Core::TutorialManager::Instance());
+    ASSERT_TRUE(manager);
+    SimpleTutorial::Finish finishBuild;
+    manager->BuildTutorial = [&finishBuild] {
+        return std::make_shared<SimpleTutorial>(
+            [&finishBuild](SimpleTutorial::Finish finish) { finishBuild = std::move(finish); });
+    };
+    WaitSeconds(1);
+    ASSERT_TRUE(finishBuild) << "the build lesson runs";
+    EXPECT_FALSE(HandShown()) << "the shot waits for it";
+    EXPECT_TRUE(manager->RunningBasicTutorial());
+    finishBuild();
+    WaitSeconds(0.5f);
+    ASSERT_TRUE(HandShown());
+    Rack();
+    WaitSeconds(0.3f);
+    PullAndLetGo();
+    EXPECT_TRUE(ResourceManager::IsBasicTutorialCompleted());
+    EXPECT_FALSE(manager->RunningBasicTutorial());
 }
 
 TEST_F(SimulatorTutorialTest, LeavingHalfWayRepeatsTheLessonAndNoLessonForAPlayerWhoSaidNo) {
