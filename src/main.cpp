@@ -13,6 +13,7 @@
 #include "platform/backend/sdl/OffscreenFrame.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/services/OutsideServices.h"
+#include "tutorial/TutorialManager.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -84,6 +85,11 @@ void InstallServices(platform::Engine& engine, const CommandLine& line) {
     platform::OutsideServices::Install(engine, settings);
 }
 
+// The first-run question answered on the command line, kept as the player's answer.
+void AnswerTutorialQuestion(const CommandLine& line) {
+    if (line.tutorial) Core::TutorialManager::SetAllowTutorial(*line.tutorial);
+}
+
 // Plays the recorded input headless and exits: the same runner as the end-to-end tests.
 int Replay(const CommandLine& line) {
     // A bad replay file fails before anything starts.
@@ -93,6 +99,7 @@ int Replay(const CommandLine& line) {
     engine.Content().CheckFolder();
     RegisterGame(engine);
     InstallServices(engine, line);
+    AnswerTutorialQuestion(line);
     if (!line.gun.empty()) SimulatorStage::RequireGun(engine, line.gun);
     platform::OffscreenFrame frame(script.ScreenSize());
     ReplayOptions options = line.Replay().StopWhen(
@@ -116,6 +123,7 @@ int Play(const CommandLine& line) {
     engine.Clock().SetTargetFrameRate(TargetFrameRate);
     RegisterGame(engine);
     InstallServices(engine, line);
+    AnswerTutorialQuestion(line);
     ChooseGun(engine, line);
     backend.Attach(engine);
     // The backend lets go of the engine before the engine ends, however this function is left.

@@ -89,6 +89,10 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
             } catch (const platform::Error& error) {
                 Refuse(argument + " " + error.what());
             }
+        } else if (argument == "--tutorial") {
+            const std::string& answer = value();
+            if (answer != "yes" && answer != "no") Refuse("--tutorial takes yes or no, not '" + answer + "'");
+            line.tutorial = answer == "yes";
         } else if (argument == "--ads-offline") {
             line.adsOffline = true;
         } else {
@@ -139,6 +143,7 @@ std::string CommandLine::Usage(const std::string& gunIds) {
            "  --data-dir DIR      keep the player's data in DIR (also ARMORY_FORGE_DATA_DIR)\n"
            "  --content-dir DIR   read the game's content from DIR\n"
            "  --width W --height H  window size (default 1280x720, at most 8192x8192)\n"
+           "  --tutorial yes|no   answer the first-run \"Start Tutorial?\" question up front (kept)\n"
            "  --help              show this text\n"
            "Offline ad and consent services (over content/services/Services.json):\n"
            "  --ads-fill always|never|after:SECONDS  whether ad loads fill\n"

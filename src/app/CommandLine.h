@@ -31,6 +31,8 @@ struct CommandLine {
     std::optional<platform::AdFill> adsFill;           // --ads-fill
     std::optional<platform::ConsentBehaviour> consent; // --consent
     bool adsOffline = false;                           // --ads-offline
+    // The answer to the first-run "Start Tutorial?" question, given up front (--tutorial yes|no).
+    std::optional<bool> tutorial;
 
     // Fails with a message that names the bad argument and points at --help.
     static CommandLine Parse(const std::vector<std::string>& arguments);

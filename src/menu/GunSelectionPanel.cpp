@@ -1,6 +1,7 @@
 #include "menu/GunSelectionPanel.h"
 
 #include "app/GameManager.h"
+#include "app/LoadingPanel.h"
 #include "app/PopUpPanel.h"
 #include "app/SceneEvent.h"
 #include "app/SharedUIManager.h"
@@ -29,6 +30,7 @@
 #include "platform/ui/UiText.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticManager.h"
+#include "tutorial/TutorialManager.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -58,6 +60,8 @@ void GunSelectionPanel::Awake() {
 }
 
 void GunSelectionPanel::Start() {
+    if (!Core::TutorialManager::HasUserDecidedAboutTutorial() && !ResourceManager::IsBasicTutorialCompleted())
+        StartRoutine(AskAboutTutorial());
     // A remembered gun the catalogue no longer has: the first gun.
     const std::string remembered = PrefManager::GetString(LastOrCurrentSelectGunId);
     const auto found =
@@ -65,6 +69,21 @@ void GunSelectionPanel::Start() {
     SetSelectedIndex(found == _guns.end() ? 0 : static_cast<int>(found - _guns.begin()));
     _initialized = true;
     if (_specialOfferPanel && SpecialOfferDue()) StartRoutine(RunSpecialOffer());
+}
+
+platform::Routine GunSelectionPanel::AskAboutTutorial() {
+    // Asked over the menu itself: the loading screen's Continue (or an ad) comes first.
+    co_await platform::Until{[] {
+        const SharedUIManager* shared = SharedUIManager::Instance();
+        const ::LoadingPanel* loading = shared ? shared->LoadingPanel() : nullptr;
+        const platform::SceneObject* ads = shared ? shared->ShowingAdsPanel() : nullptr;
+        return !(loading && loading->Object().ActiveInHierarchy()) && !(ads && ads->ActiveInHierarchy());
+    }};
+    ::PopUpPanel* popUp = SharedUIManager::PopUpPanel();
+    if (!popUp || Core::TutorialManager::HasUserDecidedAboutTutorial()) co_return;
+    popUp->ShowAsConfirmation("Start Tutorial?",
+                              "Do you want us to help you how to upgrade your first weapon?",
+                              [](bool yes) { Core::TutorialManager::SetAllowTutorial(yes); });
 }
 
 bool GunSelectionPanel::SpecialOfferDue() {

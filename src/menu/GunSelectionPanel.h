@@ -93,6 +93,8 @@ private:
     // Into the build scene, or onto the simulator's bench while the game has no build scene.
     void OpenGun(const std::string& gunId);
     bool CurrentGunLocked() const;
+    // A new player is asked once whether to take the tutorial; the answer is kept.
+    platform::Routine AskAboutTutorial();
     void ShowNoAds();
     // A rewarded interstitial on hand, none showing, and the player has not turned the offer down.
     static bool SpecialOfferDue();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ShowHidable.h"
+#include "core/ITaskCompleted.h"
 #include "platform/Event.h"
 #include "platform/Object.h"
 #include "platform/Routine.h"
@@ -32,12 +33,11 @@ namespace Build {
 //    "fireModeSwitchBtn": "@Switch:Button", "reloadImg": "@Reload/Icon:Text", "loadImg": "@Load/Icon:Text",
 //    "fireModeSwitchImg": "@Switch/Icon:Text", "_otherButtons": ["@Extra0:Button"],
 //    "_otherLabels": ["@Extra0/Label:Text"]}
-class SimulateModePanelScript : public ShowHidable {
+class SimulateModePanelScript : public ShowHidable, public ITaskCompleted {
 public:
     static constexpr float RefreshInterval = 0.5f; // real seconds
 
-    // The player let go of the Fire button.
-    platform::Event<SimulateModePanelScript*> Complete;
+    // Complete: the player let go of the Fire button.
 
     glm::vec4 NotReadyColor{1, 1, 1, 0.35f};
     // Every action button is off (a lesson may ask for it).

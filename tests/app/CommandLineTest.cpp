@@ -59,6 +59,12 @@ TEST(CommandLineTest, CountsUpToTheirBoundsAreTaken) {
     EXPECT_EQ(line.width, 8192);
 }
 
+TEST(CommandLineTest, TheTutorialQuestionCanBeAnsweredUpFront) {
+    EXPECT_EQ(CommandLine::Parse(Words("--tutorial yes")).tutorial, true);
+    EXPECT_EQ(CommandLine::Parse(Words("--tutorial no")).tutorial, false);
+    EXPECT_FALSE(CommandLine::Parse({}).tutorial.has_value());
+}
+
 TEST(CommandLineTest, HelpWinsOverEverythingElse) {
     EXPECT_TRUE(CommandLine::Parse(Words("--dump-at 3:x.json --help")).help);
 }
@@ -96,6 +102,7 @@ TEST(CommandLineTest, BadArgumentsNameWhatIsWrong) {
         {"--headless --replay r.json --dump-at", "--dump-at needs a value"},
         {"--headless --replay r.json --events a --events b", "--events is given twice"},
         {"--gun", "--gun needs a value"},
+        {"--tutorial maybe", "--tutorial takes yes or no, not 'maybe'"},
         {"--gun ak47 --gun pistol", "--gun is given twice"},
         {"--width 100", "--width expects a whole number from 320 to 8192"},
         {"--height 8193", "--height expects a whole number from 180 to 8192"},

@@ -1,3 +1,4 @@
+#include "persistence/PrefManager.h"
 #include "platform/services/OutsideServices.h"
 #include "support/Replay.h"
 
@@ -14,6 +15,7 @@ using MainMenuReplayTest = ReplayTest;
 TEST_F(MainMenuReplayTest, TheStartUpLandsInTheMenuWhichPagesAndOpensTheFirstGunOnTheBench) {
     platform::OutsideServices::Install(
         *engine, platform::ServiceSettings::Parse({{"consent", {{"status", "not-required"}}}}, "test"));
+    PrefManager::SetBool("AllowTutorial", false); // answered "No" to "Start Tutorial?" (--tutorial no)
     const ReplayResult run = PlayFile("tests/replays/main_menu.json",
                                       ReplayOptions().DumpAt(580).DumpAt(620).DumpAt(690).DumpAt(780));
     const auto panel = [&](std::size_t dump) {

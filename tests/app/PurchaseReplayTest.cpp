@@ -1,3 +1,4 @@
+#include "persistence/PrefManager.h"
 #include "platform/services/OutsideServices.h"
 #include "support/Replay.h"
 
@@ -14,6 +15,7 @@ using PurchaseReplayTest = ReplayTest;
 TEST_F(PurchaseReplayTest, CoinsBuyTheRifleAndTooFewCoinsOfferAVideoInstead) {
     platform::OutsideServices::Install(
         *engine, platform::ServiceSettings::Parse({{"consent", {{"status", "not-required"}}}}, "test"));
+    PrefManager::SetBool("AllowTutorial", false); // answered "No" to "Start Tutorial?" (--tutorial no)
     const ReplayResult run =
         PlayFile("docs/screenshots/replays/purchase.json",
                  ReplayOptions().InScene("MainMenu").DumpAt(130).DumpAt(190).DumpAt(280).DumpAt(340));

@@ -1,5 +1,6 @@
 #include "menu/DailyRewadManager.h"
 #include "menu/RewardWeek.h"
+#include "persistence/PrefManager.h"
 #include "persistence/ResourceManager.h"
 #include "support/Replay.h"
 
@@ -15,6 +16,7 @@ bool Hidden(const nlohmann::json* panel) { return !panel || (*panel)["Showing"] 
 // The recorded visit to the menu on Wednesday 15 July: the calendar opens by itself and the collect button
 // pays Wednesday's reward; a second visit the same day finds it collected and the calendar stays closed.
 TEST_F(DailyRewardsReplayTest, TheMenuOpensTheCalendarOnANewDayAndCollectingPaysOnce) {
+    PrefManager::SetBool("AllowTutorial", false); // answered "No" to "Start Tutorial?" (--tutorial no)
     const ReplayResult run = PlayFile("docs/screenshots/replays/daily-rewards.json",
                                       ReplayOptions().InScene("MainMenu").DumpAt(60).DumpAt(140));
     const auto panel = [&](const ReplayResult& result, std::size_t dump) {

@@ -16,6 +16,7 @@
 #include "menu/SpecialOfferPanel.h"
 #include "persistence/PrefManager.h"
 #include "persistence/ResourceManager.h"
+#include "persistence/SaveNode.h"
 #include "platform/Application.h"
 #include "platform/Camera.h"
 #include "platform/EventJournal.h"
@@ -30,6 +31,8 @@
 #include "support/EngineFixture.h"
 #include "support/Need.h"
 #include "support/Replay.h"
+#include "tutorial/GestureHighlightPanel.h"
+#include "tutorial/TutorialManager.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -52,6 +55,9 @@ protected:
                                                          {"rewardedWatchSeconds", 0.5}}},
                                                        {"adMediation", {{"rewardedWatchSeconds", 0.5}}}},
                                                       "test"));
+        // The player has answered the first-run tutorial question (no): the menu is all there is.
+        if (answeredTutorial && !PrefManager::HasKey("AllowTutorial"))
+            PrefManager::SetBool("AllowTutorial", false);
         engine->Scenes().LoadScene("MainMenu");
         StepSeconds(1);
         if (closeTheCalendar) CloseTheCalendar();
@@ -89,8 +95,9 @@ protected:
         engine->Input().ReleaseFinger(0);
         Step();
     }
-    void TapOn(const std::string& path) {
-        const platform::UiPlacement placement = platform::PlaceUi(Part(path));
+    void TapOn(const std::string& path) { TapOnObject(Part(path)); }
+    void TapOnObject(const platform::SceneObject& object) {
+        const platform::UiPlacement placement = platform::PlaceUi(object);
         TapAt(placement.ToScreen(placement.rect.Center()));
     }
     // A tap on the middle of the selected gun's preview.
@@ -137,6 +144,7 @@ protected:
 
     platform::OutsideServices* services = nullptr;
     bool closeTheCalendar = true;
+    bool answeredTutorial = true;
 };
 
 TEST_F(MainMenuTest, AFirstStartShowsTheFirstGunWithItsStatsAndRemembersIt) {
@@ -471,6 +479,66 @@ TEST_F(MainMenuTest, TheSpecialOfferWaitsForTheCalendarAndPaysAfterTheAd) {
     EXPECT_FALSE(Offer().Showing());
     WatchTheAd();
     EXPECT_EQ(ResourceManager::Coins(), coins + Offer().RewardAmount());
+}
+
+// A new player is asked once whether to take the tutorial. Yes: the calendar's collect button is pointed
+// out first, then the hand taps on the gun shown, whose saved build is cleared, and only OPEN answers; OPEN
+// puts the gun on the bench, where the first-shot lesson takes over.
+TEST_F(MainMenuTest, ANewPlayerWhoTakesTheTutorialIsLedFromTheCalendarToTheFirstGun) {
+    answeredTutorial = false;
+    closeTheCalendar = false;
+    PrefManager::SetString(std::string(SaveNode::SAVE_OBJECT) + "Gun_ak47", "{}");
+    Open();
+    ASSERT_EQ(PopUpTitle(), "Start Tutorial?");
+    ::PopUpPanel& popUp = Need(SharedUIManager::PopUpPanel());
+    TapOnObject(Need(popUp.ButtonObject(1))); // "Yes"
+    StepSeconds(1);
+    EXPECT_TRUE(Core::TutorialManager::AllowTutorial());
+
+    GestureHighlightPanel& hand = Need(Core::TutorialManager::GestureHighlightPanel());
+    ASSERT_TRUE(hand.Showing());
+    const platform::UiPlacement collect = platform::PlaceUi(Need(Calendar().CollectBtn()).Object());
+    const glm::vec3 pointed = Need(platform::Camera::Main()).WorldToScreenPoint(hand.TargetPosition());
+    EXPECT_LT(glm::length(glm::vec2(pointed) - collect.ToScreen(collect.rect.Center())), 2.f);
+    TapOn("/Rewards/DailyRewards/Window/Collect");
+    StepSeconds(1);
+    ASSERT_FALSE(Calendar().Showing());
+
+    ASSERT_TRUE(hand.Showing());
+    GunTileUI& tile = Need(Panel().CurrentTile());
+    EXPECT_LT(glm::length(hand.TargetPosition() - (tile.Transform().Position() - glm::vec3(0, 0.1f, 0))),
+              1e-4f);
+    EXPECT_FALSE(PrefManager::HasKey(std::string(SaveNode::SAVE_OBJECT) + "Gun_ak47"))
+        << "the lesson starts from the default build";
+    EXPECT_FALSE(Need(Part("Next").GetComponent<platform::Button>()).IsInteractable());
+    EXPECT_TRUE(Need(Part("Open").GetComponent<platform::Button>()).IsInteractable());
+    TapOn("Next");
+    EXPECT_EQ(Need(Panel().CurrentGun()).Id(), "ak47");
+    engine->Input().PressBack();
+    StepSeconds(0.5f);
+    EXPECT_EQ(PopUpTitle(), "") << "the back key stays with the lesson";
+
+    TapOn("Open");
+    StepSeconds(2);
+    ASSERT_EQ(SceneName(), "Simulator");
+    EXPECT_TRUE(Need(Core::TutorialManager::GestureHighlightPanel()).Showing()) << "the bench's lesson";
+}
+
+TEST_F(MainMenuTest, APlayerWhoDeclinesTheTutorialIsNotAskedAgain) {
+    answeredTutorial = false;
+    closeTheCalendar = false;
+    Open();
+    ASSERT_EQ(PopUpTitle(), "Start Tutorial?");
+    TapOnObject(Need(Need(SharedUIManager::PopUpPanel()).ButtonObject(0))); // "No"
+    StepSeconds(1);
+    EXPECT_TRUE(Core::TutorialManager::HasUserDecidedAboutTutorial());
+    EXPECT_FALSE(Core::TutorialManager::AllowTutorial());
+    EXPECT_FALSE(Need(Core::TutorialManager::GestureHighlightPanel()).Showing());
+    EXPECT_TRUE(Need(Part("Next").GetComponent<platform::Button>()).IsInteractable());
+
+    Restart();
+    Open();
+    EXPECT_EQ(PopUpTitle(), "");
 }
 
 } // namespace
