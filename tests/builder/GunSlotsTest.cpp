@@ -2,6 +2,7 @@
 // alternative is fitted in turn and the gun is worked by its auto simulator after every swap, so a swapped
 // piece that broke the firing cycle, hid a part the cycle needs or left the muzzle flash behind shows here.
 #include "builder/GoTypePartBuilder.h"
+#include "builder/GunBuilder.h"
 #include "builder/MaterialBuilder.h"
 #include "builder/MaterialTypePartBuilder.h"
 #include "gun/Gun.h"
@@ -204,6 +205,13 @@ TEST_P(GunSlotsTest, EachSlotOffersThreeAlternativesTheFirstFittedSomeBoughtWith
     }
     EXPECT_TRUE(coins) << "something to buy with coins";
     EXPECT_TRUE(videos) << "something to unlock with videos";
+
+    // Each slot, the finish too, has its button's point on the gun.
+    const GunBuilder& builder = Need(Gun().GetComponent<GunBuilder>());
+    std::vector<ItemablePartBuilder*> buttons(slots.begin(), slots.end());
+    buttons.push_back(&PaintSlot());
+    for (ItemablePartBuilder* slot : buttons)
+        EXPECT_NE(builder.GetUIDetailsForPartBuilder(slot).TargetTransform(), nullptr) << slot->Name();
 }
 
 TEST_P(GunSlotsTest, EveryAlternativeSwapsAndRevertsAndTheGunFiresAfterEach) {
