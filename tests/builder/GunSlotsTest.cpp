@@ -159,7 +159,7 @@ class GunSlotsTest : public GunSlotsBench, public ::testing::WithParamInterface<
 protected:
     GunSlotsTest() : GunSlotsBench(GetParam().id) {}
 
-    // Fires one round (refilling first when the gun has run dry) and tells whether it went off.
+    // Fires one round, refilling first when the gun has run dry; a round that does not go off fails.
     void FireARound() {
         const GunCase& gun = GetParam();
         if (gun.rounds > 0 && _shots > 0 && _shots % gun.rounds == 0) RunAll(gun.refill);
