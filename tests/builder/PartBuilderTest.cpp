@@ -197,7 +197,10 @@ protected:
         for (GoTypePartBuilder* slot : gun.GetComponents<GoTypePartBuilder>())
             if (slot->Name() == "Stock") stock = slot;
         ASSERT_NE(stock, nullptr);
-        finish = &Need(gun.GetComponent<MaterialTypePartBuilder>());
+        // The rifle has a finish slot of its own for the receiver.
+        for (MaterialTypePartBuilder* slot : gun.GetComponents<MaterialTypePartBuilder>())
+            if (slot->Name() == "Stock finish") finish = slot;
+        ASSERT_NE(finish, nullptr);
         for (PartBuild* builder : std::initializer_list<PartBuild*>{paint, stock, finish})
             builder->SetExtra(theGun);
         stock->Init();
