@@ -59,12 +59,14 @@ public:
             }
         if (wallPoints.size() < SniperScript::MaxHoles)
             throw std::runtime_error("too few points on the walls");
-        // The walls full of holes at once (the rifle would take a few seconds to get there).
-        for (std::size_t i = 0; i < SniperScript::MaxHoles; ++i) {
-            rifle->isShootAvaliable = true;
+        // The walls as full of holes as the game keeps them, shot by shot as fast as the recoil allows.
+        for (std::size_t shot = 0; shot < SniperScript::MaxHoles; ++shot) {
+            for (int frame = 0; frame < 45 && !rifle->isShootAvaliable; ++frame) Frames(1);
             Fire();
         }
-        Frames(1);
+        Frames(10); // the last bullets' flight
+        if (Holes() != static_cast<int>(SniperScript::MaxHoles))
+            throw std::runtime_error("the walls did not fill with holes");
     }
 
     // One shot at the next point on the walls, with rounds enough never to reload or run dry.

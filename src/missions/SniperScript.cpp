@@ -113,7 +113,8 @@ void SniperScript::SetSwayEnabled(bool enabled) const {
 
 void SniperScript::Shoot() {
     SniperMission& mission = Mission();
-    if (!isShootAvaliable || mission.IsGameOver()) return;
+    // Nor while the rifles change.
+    if (!isShootAvaliable || mission.IsGameOver() || mission.IsChangingWepon()) return;
     const bool isIdle = SwayRunning();
     if (currentBulletsInRound <= 0) {
         if (playEmptySoundOnce) {

@@ -262,6 +262,11 @@ TEST_F(MissionFlowTest, SwitchingRiflesKeepsEachRiflesRounds) {
     GamePlayPannelScript::Instance()->ToggleButton();
     Step();
     EXPECT_TRUE(Mission().isChangingWepon);
+    // No shots while the rifles change.
+    GamePlayPannelScript::Instance()->PointerDownFuc();
+    Step();
+    EXPECT_EQ(Mission().bulletsFired, 0);
+    EXPECT_EQ(Rifle()->currentBulletsInRound, 4);
     StepSeconds(3);
     EXPECT_FALSE(Mission().isChangingWepon);
     ASSERT_TRUE(Rifle());
