@@ -185,6 +185,9 @@ void GamePlayPannelScript::KeyboardControls() {
     const bool pressed = input.KeyPressed(platform::Key::F) || input.KeyPressed(platform::Key::Space);
     const bool held = input.KeyHeld(platform::Key::F) || input.KeyHeld(platform::Key::Space);
     SniperScript* rifle = Rifle();
+    // Letting go of the key is a release of the trigger, as lifting a finger is: the next empty click sounds.
+    if (rifle && _fireKeyHeld && !held) rifle->playEmptySoundOnce = true;
+    _fireKeyHeld = held;
     if (rifle && (pressed || (held && rifle->isContinues))) {
         if (rifle->isContinues)
             rifle->ContinuesShoot();

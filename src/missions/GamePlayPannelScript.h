@@ -86,6 +86,7 @@ private:
     platform::Ref<platform::RectTransform> bulletsPanel;
     platform::Ref<platform::Selectable> fireButton; // held: fires
     bool _fireHeld = false;
+    bool _fireKeyHeld = false; // F or Space
 
     int maxCount = 30;
     platform::ObjectTemplate bulletPref;

@@ -7,6 +7,8 @@
 #include "missions/SniperScript.h"
 #include "missions/UIManagerScript.h"
 #include "persistence/ResourceManager.h"
+#include "platform/Audio.h"
+#include "platform/AudioDevice.h"
 #include "platform/Camera.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Input.h"
@@ -370,6 +372,18 @@ TEST_F(RangeWithRifleTest, FOrSpaceFiresOnceAPressAndRReloads) {
     StepSeconds(4);
     EXPECT_EQ(rifle->currentBulletsInRound, 10);
     EXPECT_EQ(rifle->avaliableBullets, 18);
+
+    // On an empty magazine each press of the key clicks once.
+    rifle->currentBulletsInRound = 0;
+    const std::size_t clicks = engine->Audio().Recorder()->CountOf("synth:click");
+    for (int press = 0; press < 2; ++press) {
+        input.PressKey(platform::Key::F);
+        Step(3);
+        input.ReleaseKey(platform::Key::F);
+        Step();
+    }
+    EXPECT_EQ(engine->Audio().Recorder()->CountOf("synth:click") - clicks, 2u);
+    rifle->currentBulletsInRound = 10;
 
     // Behind the pause panel the keys do nothing.
     GamePlayPannelScript::Instance()->PauseButton();
