@@ -36,6 +36,8 @@ public:
         manager.SetCurrentLevelGroup(group);
         manager.SetCurrentLevel(group->_levels.back());
         Frames(3);
+        mission = LevelManager::Instance();
+        if (!mission) throw std::runtime_error("the range has no mission");
         TragetManagerScript* rig = TragetManagerScript::Instance();
         if (!rig) throw std::runtime_error("the range has no target rig");
         // Waves as large as the free points allow, until the rig's rules fill no more: the last free fixed
@@ -95,10 +97,11 @@ public:
         for (int i = 0; i < count; ++i) engine->Step();
     }
     // Keeps the mission running however long the benchmark takes.
-    void HoldTheClock() const { LevelManager::Instance()->timer = 60; }
+    void HoldTheClock() const { mission->timer = 60; }
 
     platform::TemporaryFolder _data{"armory-forge-range-bench"};
     std::unique_ptr<platform::Engine> engine;
+    LevelManager* mission = nullptr;
     SniperScript* rifle = nullptr;
     std::vector<glm::vec2> wallPoints;
     std::size_t nextPoint = 0;
