@@ -1,9 +1,14 @@
 #include "builder/BuilderComponents.h"
 
 #include "builder/BuildItemGoType.h"
+#include "builder/ColorPatternUI.h"
+#include "builder/ColorSwatchPanel.h"
+#include "builder/ColorTileUI.h"
 #include "builder/GoTypePartBuilder.h"
+#include "builder/IconCreator.h"
 #include "builder/IntractableBuildPartGroup.h"
 #include "builder/MaterialBuilder.h"
+#include "builder/MaterialExplorerPanel.h"
 #include "builder/MaterialTypePartBuilder.h"
 #include "builder/NotEnoughToBuyPanel.h"
 #include "builder/SliderWithDifference.h"
@@ -22,4 +27,10 @@ void RegisterBuilderComponents(platform::ComponentRegistry& registry) {
     SliderWithDifference::Register(registry);
     StatTileUI::Register(registry);
     StatsPanel::Register(registry);
+    MaterialExplorer::ColorTileUI::Register(registry);
+    MaterialExplorer::ColorSwatchPanel::Register(registry);
+    MaterialExplorer::ColorPatternUI::Register(registry);
+    MaterialExplorer::MaterialExplorerPanel::Register(registry);
+    IconCreator::Register(registry);
+    IconCreate::Register(registry);
 }
