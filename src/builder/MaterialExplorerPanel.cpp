@@ -13,6 +13,7 @@
 #include "platform/FieldReader.h"
 #include "platform/Renderer.h"
 #include "platform/SceneObject.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/RectTransform.h"
 #include "services/AdsManager.h"
@@ -222,8 +223,13 @@ void MaterialExplorerPanel::RefreshState() {
 
 void MaterialExplorerPanel::RefreshButtons() {
     const bool modified = _progressState == ProgressState::Modified;
-    if (platform::Button* apply = _applyBtn.Get()) apply->SetInteractable(modified);
-    if (platform::Button* revert = _revertBtn.Get()) revert->SetInteractable(modified);
+    for (const auto* button : {&_applyBtn, &_revertBtn})
+        if (platform::Button* live = button->Get()) {
+            live->SetInteractable(modified);
+            // Faded while there is nothing to apply or revert.
+            if (auto* group = live->GetComponent<platform::CanvasGroup>())
+                group->SetAlpha(modified ? 1.f : 0.4f);
+        }
 }
 
 void MaterialExplorerPanel::RefreshTexture() {
