@@ -1,10 +1,13 @@
 #include "builder/BuilderComponents.h"
 
 #include "builder/BuildItemGoType.h"
+#include "builder/BuildLevelManager.h"
+#include "builder/BuildUIManager.h"
 #include "builder/ColorPatternUI.h"
 #include "builder/ColorSwatchPanel.h"
 #include "builder/ColorTileUI.h"
 #include "builder/GoTypePartBuilder.h"
+#include "builder/GunBuilder.h"
 #include "builder/IconCreator.h"
 #include "builder/IntractableBuildPartGroup.h"
 #include "builder/MaterialBuilder.h"
@@ -24,6 +27,9 @@ void RegisterBuilderComponents(platform::ComponentRegistry& registry) {
     GoTypePartBuilder::Register(registry);
     MaterialTypePartBuilder::Register(registry);
     IntractableBuildPartGroup::Register(registry);
+    GunBuilder::Register(registry);
+    Build::LevelManager::Register(registry);
+    Build::UIManager::Register(registry);
     SliderWithDifference::Register(registry);
     StatTileUI::Register(registry);
     StatsPanel::Register(registry);

@@ -4,9 +4,11 @@
 #include "app/PopUpPanel.h"
 #include "app/SceneEvent.h"
 #include "app/SharedUIManager.h"
+#include "builder/BuildUIManager.h"
 #include "builder/ColorPatternUI.h"
 #include "builder/ColorSwatchPanel.h"
 #include "builder/MaterialBuilder.h"
+#include "builder/UndoCommand.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/Error.h"
@@ -97,7 +99,7 @@ void MaterialExplorerPanel::SetSelected(std::optional<int> index) {
     }
     _selected = index;
     if (!index) {
-        OnCompleteUseBottomSpace.Raise(*this);
+        _onCompleteUseBottomSpace.Raise(this);
         return;
     }
     for (ColorPatternUI* tile : tiles) tile->SetInteraction(false);
@@ -112,14 +114,23 @@ void MaterialExplorerPanel::SetSelected(std::optional<int> index) {
     }
 }
 
-void MaterialExplorerPanel::ClaimBottomArea() {}
+void MaterialExplorerPanel::ClaimBottomArea() {
+    Build::UIManager* ui = Build::UIManager::Instance();
+    if (!ui) return;
+    if (!ui->BottomCleared()) ui->RequestToClearBottom(this);
+    // Back closes the swatch strip and gives the bottom area back.
+    platform::Ref<MaterialExplorerPanel> self(this);
+    ui->AddToBackStack(std::make_shared<UndoCommand>([self] {
+        if (MaterialExplorerPanel* panel = self.Get()) panel->SetSelected(std::nullopt);
+    }));
+}
 
 void MaterialExplorerPanel::SetCurrentProgressState(ProgressState state) {
     if (_progressState && *_progressState == state) return;
     const std::optional<ProgressState> previous = _progressState;
     _progressState = state;
     if (!_selected && previous == ProgressState::Modified && state == ProgressState::Saved)
-        OnCompleteUseBottomSpace.Raise(*this);
+        _onCompleteUseBottomSpace.Raise(this);
     RefreshButtons();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/ShowHidable.h"
 #include "builder/BuildDecorators.h"
+#include "builder/IBottomClearable.h"
 #include "builder/IColorSwatchPanelProvider.h"
 #include "builder/IRadioTile.h"
 #include "platform/ObjectTemplate.h"
@@ -34,13 +35,16 @@ class ColorSwatchPanel;
 //    "@Down:ColliderButton", "_tileTransform": ["@Tiles/Tile0"], "contentColors": "@Canvas/Strips"}
 // The buttons call "Save", "Revert", "OnClickNext", "OnClickPrevious" and "AskToWatchVideo".
 class MaterialExplorerPanel : public ShowHidable,
+                              public IBottomClearable,
                               public ISaveAndRevertable,
                               public IColorSwatchPanelProvider {
 public:
     enum class ProgressState { None = 0, Modified = 1, Saved = 2 };
 
     // The panel no longer needs the bottom area.
-    platform::Event<MaterialExplorerPanel&> OnCompleteUseBottomSpace;
+    platform::Event<IBottomClearable*>& OnCompleteUseBottomSpace() override {
+        return _onCompleteUseBottomSpace;
+    }
 
     MaterialBuilder* GetMaterialBuilder() const;
     // Takes the builder's current paint as the baseline and builds a tint tile per colour; the same
@@ -115,6 +119,7 @@ private:
     std::vector<platform::Subscription> _tileClicks;
     std::optional<int> _selected;
     std::optional<ProgressState> _progressState;
+    platform::Event<IBottomClearable*> _onCompleteUseBottomSpace;
 };
 
 } // namespace MaterialExplorer

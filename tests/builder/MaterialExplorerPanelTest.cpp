@@ -1,4 +1,6 @@
 #include "ExplorerFixture.h"
+#include "builder/BuildUIManager.h"
+#include "builder/IBottomFiller.h"
 #include "builder/PaintGroups.h"
 #include "builder/PaintItems.h"
 #include "platform/Error.h"
@@ -161,6 +163,69 @@ TEST_F(ExplorerTest, ALockedPatternOffersAVideoThroughTheSharedPopUp) {
     EXPECT_TRUE(popUp->Showing());
     EXPECT_EQ(popUp->MViewModel().Title, "UNLOCK PATTERN?");
     EXPECT_EQ(popUp->MViewModel().Message, "Do you want to watch video to unlock selected pattern?");
+}
+
+} // namespace
+
+namespace {
+
+// The part browser's stand-in on the bottom strip.
+struct BottomFiller : IBottomFiller {
+    BottomFillerState state = BottomFillerState::Filled;
+    int clears = 0;
+    int fills = 0;
+    BottomFillerState CurrentBottomFillerState() const override { return state; }
+    void Clear() override {
+        state = BottomFillerState::Cleared;
+        ++clears;
+    }
+    void Fill() override {
+        state = BottomFillerState::Filled;
+        ++fills;
+    }
+};
+
+class ExplorerBottomTest : public ExplorerTest {
+protected:
+    ExplorerBottomTest() {
+        ui = &engine->CreateObject("UIManager").AddComponent<Build::UIManager>();
+        ui->AddToBottomFillers(&browser);
+        Step();
+    }
+    Build::UIManager* ui = nullptr;
+    BottomFiller browser;
+};
+
+TEST_F(ExplorerBottomTest, TheFirstTintTakesTheBottomWithOneBackStepAndBackGivesItBack) {
+    Open();
+    TapTint(1);
+    EXPECT_EQ(browser.state, BottomFillerState::Cleared);
+    EXPECT_EQ(ui->UndoCount(), 1);
+    MaterialExplorer::ColorSwatchPanel& first = Strip();
+    TapSwatch((panel->ColorBuilds()[1]->selected() + 1) % 6);
+    TapTint(2);
+    EXPECT_EQ(ui->UndoCount(), 1) << "moving between tints pushes nothing";
+    EXPECT_EQ(browser.clears, 1);
+    EXPECT_FALSE(first.Showing());
+    MaterialExplorer::ColorSwatchPanel& second = Strip();
+
+    EXPECT_TRUE(ui->Back());
+    for (auto* strip : Strips()) Settle(*strip);
+    EXPECT_FALSE(panel->Selected());
+    EXPECT_FALSE(second.Showing());
+    EXPECT_EQ(ui->UndoCount(), 0);
+    EXPECT_EQ(browser.state, BottomFillerState::Filled) << "the part browser is back";
+    EXPECT_EQ(browser.fills, 1);
+    EXPECT_TRUE(panel->Dirty()) << "Back leaves the paint as it is";
+}
+
+TEST_F(ExplorerBottomTest, LeavingWithATintSelectedGivesTheBottomBack) {
+    Open();
+    TapTint(0);
+    ASSERT_EQ(browser.state, BottomFillerState::Cleared);
+    panel->Hide(false, {});
+    EXPECT_EQ(browser.state, BottomFillerState::Filled);
+    EXPECT_FALSE(panel->Selected());
 }
 
 } // namespace
