@@ -49,12 +49,17 @@ public:
     void RefreshSelection() override { _wrapped->RefreshSelection(); }
 
     bool Dirty() const override { return _wrapped->Selected() != _committed; }
-    void Save() override { _committed = _wrapped->Selected(); }
-    void Revert() override { _wrapped->SetSelected(_committed); }
+    void Save() override;
+    // A baseline that is not in the list (-1: the part wore a pattern the list lacks) cannot be selected
+    // again: its texture is put back on the part instead.
+    void Revert() override;
 
     const ITextureBuild& Wrapped() const { return *_wrapped; }
 
 private:
+    std::shared_ptr<platform::Texture> CurrentTexture() const;
+
     std::shared_ptr<ITextureBuild> _wrapped;
     int _committed;
+    std::shared_ptr<platform::Texture> _committedTexture;
 };

@@ -229,3 +229,20 @@ TEST_F(ExplorerBottomTest, LeavingWithATintSelectedGivesTheBottomBack) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ExplorerTest, APatternTheListLacksIsPutBackWhenTheExplorerCloses) {
+    Stock().Material()->SetTexture("_DetailTex1", engine->Graphics().GetTexture("WoodGrain"));
+    Open();
+    ASSERT_EQ(panel->TextureBuild()->Selected(), -1);
+    panel->OnClickNext();
+    EXPECT_EQ(panel->TextureBuild()->Selected(), 0);
+    panel->OnClickPrevious();
+    EXPECT_EQ(panel->TextureBuild()->Selected(),
+              static_cast<int>(panel->TextureBuild()->Textures().size()) - 1);
+    panel->Hide(false, {});
+    EXPECT_EQ(Stock().Material()->GetTexture("_DetailTex1")->Name(), "WoodGrain");
+}
+
+} // namespace
