@@ -1,6 +1,9 @@
 #include "builder/BuilderComponents.h"
 
 #include "builder/BuildItemGoType.h"
+#include "builder/BuildPartButton.h"
+#include "builder/BuildPartScrollPanel.h"
+#include "builder/BuildPartTileUI.h"
 #include "builder/GoTypePartBuilder.h"
 #include "builder/IntractableBuildPartGroup.h"
 #include "builder/MaterialBuilder.h"
@@ -22,4 +25,8 @@ void RegisterBuilderComponents(platform::ComponentRegistry& registry) {
     SliderWithDifference::Register(registry);
     StatTileUI::Register(registry);
     StatsPanel::Register(registry);
+    BuildPartTileUI::Register(registry);
+    BuildPartScrollPanel::Register(registry);
+    BuildPartButton::Register(registry);
+    SimpleTextBuildPartButton::Register(registry);
 }
