@@ -1,10 +1,13 @@
 #include "builder/BuilderComponents.h"
 
 #include "builder/BuildItemGoType.h"
+#include "builder/BuildLevelManager.h"
 #include "builder/BuildPartButton.h"
 #include "builder/BuildPartScrollPanel.h"
 #include "builder/BuildPartTileUI.h"
+#include "builder/BuildUIManager.h"
 #include "builder/GoTypePartBuilder.h"
+#include "builder/GunBuilder.h"
 #include "builder/IntractableBuildPartGroup.h"
 #include "builder/MaterialBuilder.h"
 #include "builder/MaterialTypePartBuilder.h"
@@ -22,6 +25,9 @@ void RegisterBuilderComponents(platform::ComponentRegistry& registry) {
     GoTypePartBuilder::Register(registry);
     MaterialTypePartBuilder::Register(registry);
     IntractableBuildPartGroup::Register(registry);
+    GunBuilder::Register(registry);
+    Build::LevelManager::Register(registry);
+    Build::UIManager::Register(registry);
     SliderWithDifference::Register(registry);
     StatTileUI::Register(registry);
     StatsPanel::Register(registry);

@@ -1,5 +1,6 @@
 #include "gun/Gun.h"
 
+#include "builder/GunBuilder.h"
 #include "core/GameSettings.h"
 #include "gun/BoltCarrier.h"
 #include "gun/BulletProviderHolder.h"
@@ -133,8 +134,9 @@ void Gun::GiveStoreToBoltCarrier() { boltCarrier->SetBulletProvider(CurrentBulle
 platform::Routine Gun::OnInitEnumerator() {
     co_await InitializableComponent::OnInitEnumerator();
     if (Initialized()) co_return;
-    // The build scene's builder takes its back reference to the gun once it exists in this game; until
-    // then a gun has no builder to tell.
+    // The builder works on this gun; it initialises after the gun (its later initializables).
+    if (!builder) builder = Object().GetComponent<GunBuilder>();
+    if (builder) builder->SetGun(this);
     if (boltCarrier) {
         if (bulletProviderHolder)
             _subscriptions.emplace_back(bulletProviderHolder->ProvideChanged,
@@ -305,6 +307,7 @@ void Gun::LoadFields(platform::FieldReader& fields) {
     });
     fields.Read("shootDetailsProvider", shootDetailsProvider);
     fields.Read("previewGos", previewGos);
+    fields.Read("builder", builder);
     // It multiplies the bolt's return speed: at 0 or below the bolt would never come home.
     fields.Read("speedFactor", speedFactor);
     if (!(speedFactor > 0)) fields.Fail("speedFactor", "must be above 0");

@@ -95,6 +95,11 @@ std::shared_ptr<platform::Material> ResourceManager::DefaultPartBuildMaterial() 
                : nullptr;
 }
 
+platform::ObjectTemplate ResourceManager::DefaultPartBuildButton() {
+    const ResourceManager* manager = Instance();
+    return manager ? manager->_defaultPartBuildButton : platform::ObjectTemplate{};
+}
+
 SavePartFactory* ResourceManager::GetFactory(std::type_index saveType) const {
     const auto found = _typeVsSavePartFactory.find(saveType);
     return found == _typeVsSavePartFactory.end() ? nullptr : found->second.get();
@@ -148,5 +153,6 @@ void ResourceManager::Register(platform::ComponentRegistry& registry) {
                 !GetMaterial(manager._defaultPartBuildMaterial))
                 fields.Fail("_defaultPartBuildMaterial",
                             "no material \"" + manager._defaultPartBuildMaterial + "\"");
+            fields.Read("_defaultPartBuildButton", manager._defaultPartBuildButton);
         });
 }

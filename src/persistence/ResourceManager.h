@@ -5,6 +5,7 @@
 #include "persistence/SavePartFactory.h"
 #include "persistence/UpdatedGunDetailsDecorator.h"
 #include "platform/Event.h"
+#include "platform/ObjectTemplate.h"
 
 #include <memory>
 #include <string_view>
@@ -72,6 +73,8 @@ public:
     DefaultPropertyAndTextureGroupScriptable();
     static std::shared_ptr<const ColorSwatchGroup> DefaultColorSwatches();
     static std::shared_ptr<platform::Material> DefaultPartBuildMaterial();
+    // The button every slot of the build panel is offered through; empty when the content sets none.
+    static platform::ObjectTemplate DefaultPartBuildButton();
 
     // The save-part factories of the game's saved builds, in their configured order.
     const SavePartFactoryList& SavePartFactories() const { return _savePartFactories; }
@@ -95,6 +98,7 @@ private:
     std::shared_ptr<const PropertyAndTextureGroupScriptable> _defaultPropertyAndTextureGroupScriptable;
     std::shared_ptr<const ColorSwatchGroup> _colorSwatchGroup;
     std::string _defaultPartBuildMaterial;
+    platform::ObjectTemplate _defaultPartBuildButton;
     std::shared_ptr<DailyRewadManager> _dailyRewadManager = std::make_shared<DailyRewadManager>();
     SavePartFactoryList _savePartFactories;
     std::unordered_map<std::type_index, std::shared_ptr<SavePartFactory>> _typeVsSavePartFactory;

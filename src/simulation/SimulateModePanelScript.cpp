@@ -1,14 +1,24 @@
 #include "simulation/SimulateModePanelScript.h"
 
+#include "app/GameManager.h"
+#include "app/PopUpPanel.h"
+#include "app/SceneEvent.h"
+#include "app/SettingsPanel.h"
+#include "app/SharedUIManager.h"
 #include "app/SimulatorStage.h"
+#include "builder/BuildLevelManager.h"
+#include "builder/BuildUIManager.h"
 #include "gun/BoltCarrier.h"
 #include "gun/BulletProviderHolder.h"
 #include "gun/Gun.h"
 #include "gun/IBulletProvider.h"
 #include "gun/SafetySwitch.h"
+#include "platform/Clock.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/Engine.h"
 #include "platform/Error.h"
 #include "platform/FieldReader.h"
+#include "platform/Input.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiText.h"
@@ -102,8 +112,52 @@ platform::Routine SimulateModePanelScript::Refreshing() {
 }
 
 ::Gun* SimulateModePanelScript::StageGun() const {
+    if (const LevelManager* level = LevelManager::Instance())
+        return level->CurrentMode() != Mode::None ? level->Gun() : nullptr;
     const SimulatorStage* stage = _stage.Get();
     return stage && stage->Ready() ? stage->Gun() : nullptr;
+}
+
+void SimulateModePanelScript::OnClickBuild() {
+    Engine().Clock().SetTimeScale(1);
+    if (LevelManager* level = LevelManager::Instance()) level->SetCurrentMode(Mode::BuildMode);
+}
+
+void SimulateModePanelScript::OnClickShootingRange() { GameManager::LoadScene("LevelChooser", false); }
+
+void SimulateModePanelScript::OnClickBack() {
+    if (UIManager* ui = UIManager::Instance())
+        ui->Back({});
+    else
+        GameManager::LoadScene("MainMenu", false);
+}
+
+::SettingsPanel* SimulateModePanelScript::Settings() const {
+    const UIManager* ui = UIManager::Instance();
+    return ui ? ui->SettingsPanel() : nullptr;
+}
+
+void SimulateModePanelScript::ShowMenu() {
+    if (::SettingsPanel* settings = Settings()) settings->Show(true, {});
+}
+
+void SimulateModePanelScript::HideMenu() {
+    if (::SettingsPanel* settings = Settings()) settings->Hide(true, {});
+}
+
+void SimulateModePanelScript::Update() {
+    // The plain simulator's bench has its own answer to the back key.
+    if (!UIManager::Instance() || !Engine().Input().BackPressed()) return;
+    if (::SettingsPanel* settings = Settings(); settings && settings->Showing()) {
+        HideMenu();
+        return;
+    }
+    const auto up = [](const platform::SceneObject* object) { return object && object->ActiveInHierarchy(); };
+    const ::PopUpPanel* popUp = SharedUIManager::PopUpPanel();
+    if ((popUp && popUp->Showing()) || up(SharedUIManager::GestureHighlightPanel()) ||
+        up(SharedUIManager::UIHighlightPanel()))
+        return;
+    OnClickBack();
 }
 
 void SimulateModePanelScript::ShootStart() {
@@ -202,7 +256,18 @@ void SimulateModePanelScript::Register(platform::ComponentRegistry& registry) {
             fields.Read("fireModeSwitchImg", panel.fireModeSwitchImg);
             fields.Read("_otherButtons", panel._otherButtons);
             fields.Read("_otherLabels", panel._otherLabels);
+            fields.Read("_buildBtn", panel._buildBtn);
         });
+    SceneEvent::RegisterCall<SimulateModePanelScript>(
+        "OnClickBuild", [](SimulateModePanelScript& panel) { panel.OnClickBuild(); });
+    SceneEvent::RegisterCall<SimulateModePanelScript>(
+        "OnClickShootingRange", [](SimulateModePanelScript& panel) { panel.OnClickShootingRange(); });
+    SceneEvent::RegisterCall<SimulateModePanelScript>(
+        "OnClickBack", [](SimulateModePanelScript& panel) { panel.OnClickBack(); });
+    SceneEvent::RegisterCall<SimulateModePanelScript>(
+        "ShowMenu", [](SimulateModePanelScript& panel) { panel.ShowMenu(); });
+    SceneEvent::RegisterCall<SimulateModePanelScript>(
+        "HideMenu", [](SimulateModePanelScript& panel) { panel.HideMenu(); });
 }
 
 } // namespace Build
