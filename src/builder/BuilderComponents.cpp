@@ -2,6 +2,7 @@
 
 #include "builder/BuildItemGoType.h"
 #include "builder/BuildLevelManager.h"
+#include "builder/BuildPanelScript.h"
 #include "builder/BuildPartButton.h"
 #include "builder/BuildPartScrollPanel.h"
 #include "builder/BuildPartTileUI.h"
@@ -31,6 +32,7 @@ void RegisterBuilderComponents(platform::ComponentRegistry& registry) {
     SliderWithDifference::Register(registry);
     StatTileUI::Register(registry);
     StatsPanel::Register(registry);
+    BuildPanelScript::Register(registry);
     BuildPartTileUI::Register(registry);
     BuildPartScrollPanel::Register(registry);
     BuildPartButton::Register(registry);
