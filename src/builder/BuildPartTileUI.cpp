@@ -23,7 +23,11 @@ std::string WithThousandsSeparators(long long value) {
 void BuildPartTileUI::SetTile(IBuildItem* item) {
     _tile = item;
     if (!item) return;
-    if (platform::UiImage* icon = iconImage.Get()) icon->SetSprite(item->Icon());
+    if (platform::UiImage* icon = iconImage.Get()) {
+        icon->SetSprite(item->Icon());
+        // Without a picture the name says it all: no blank square above it.
+        icon->Object().SetActive(icon->Sprite() != nullptr);
+    }
     if (platform::UiText* name = nameTxt.Get()) name->SetText(item->Name());
     const ::LockDetails& terms = item->LockDetails();
     if (platform::UiText* price = _lockPrice.Get()) {
