@@ -374,12 +374,15 @@ BuildPartScrollPanel* BuildPanelScript::CurrentlyActiveScrollPanel() const {
 }
 
 void BuildPanelScript::SetCurrentlyActiveScrollPanel(BuildPartScrollPanel* panel) {
-    BuildPartScrollPanel* old = CurrentlyActiveScrollPanel();
-    if (old == panel) return;
+    // A browser that hid has gone by itself; its slot stays current until this is written.
+    if (panel == CurrentlyActiveScrollPanel() && (panel || !_itemablePartBuilder)) return;
     _currentlyActiveScrollPanel = panel;
     _itemablePartBuilder = panel ? panel->BuilderPart() : nullptr;
     _panelSubscriptions.clear();
-    if ((old != nullptr) != (panel != nullptr)) _subMenuStateChanged.Raise(*this, panel != nullptr);
+    if (_subMenuOpen != (panel != nullptr)) {
+        _subMenuOpen = panel != nullptr;
+        _subMenuStateChanged.Raise(*this, _subMenuOpen);
+    }
     if (panel) {
         _panelSubscriptions.emplace_back(panel->OnSelectionChanged,
                                          [this](IBuildItem* item) { OnScrollPanelEquipped(item); });

@@ -152,5 +152,6 @@ private:
     std::vector<platform::Subscription> _panelSubscriptions;
     std::vector<InterfaceRef<IPartBuild>> _currentlyActiveBuilders;
     InterfaceRef<IItemablePartBuild> _itemablePartBuilder;
+    bool _subMenuOpen = false; // as last reported by OnSubMenuStateChanged
     platform::Event<ISubMenuContainer&, bool> _subMenuStateChanged;
 };

@@ -39,12 +39,14 @@ void BuildPartScrollPanel::Show(bool animate, std::function<void()> onFinished) 
 
 void BuildPartScrollPanel::Hide(bool animate, std::function<void()> onFinished) {
     if (!Showing()) return;
-    ScrollTilePanelWithStepScroller<IBuildItem*>::Hide(animate, std::move(onFinished));
-    // Leaving the browser on an alternative that was only looked at puts the equipped one back.
+    // Leaving the browser on an alternative that was only looked at puts the equipped one back. Decided
+    // first: whoever watches the browser may destroy it as it hides.
+    const InterfaceRef<IItemablePartBuild> builder = _builderPart;
     const std::optional<int> selection = SelectionIndex();
-    if (IItemablePartBuild* builder = _builderPart.Get();
-        builder && (!selection || *selection != CurrentIndex()))
-        builder->RevertItem();
+    const bool previewing = builder && (!selection || *selection != CurrentIndex());
+    ScrollTilePanelWithStepScroller<IBuildItem*>::Hide(animate, std::move(onFinished));
+    if (previewing)
+        if (IItemablePartBuild* slot = builder.Get()) slot->RevertItem();
 }
 
 void BuildPartScrollPanel::OnStepScrollerSelectionChanged(int index) {
