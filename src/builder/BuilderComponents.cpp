@@ -2,6 +2,10 @@
 
 #include "builder/BuildItemGoType.h"
 #include "builder/BuildLevelManager.h"
+#include "builder/BuildPanelScript.h"
+#include "builder/BuildPartButton.h"
+#include "builder/BuildPartScrollPanel.h"
+#include "builder/BuildPartTileUI.h"
 #include "builder/BuildUIManager.h"
 #include "builder/ColorPatternUI.h"
 #include "builder/ColorSwatchPanel.h"
@@ -39,4 +43,9 @@ void RegisterBuilderComponents(platform::ComponentRegistry& registry) {
     MaterialExplorer::MaterialExplorerPanel::Register(registry);
     IconCreator::Register(registry);
     IconCreate::Register(registry);
+    BuildPanelScript::Register(registry);
+    BuildPartTileUI::Register(registry);
+    BuildPartScrollPanel::Register(registry);
+    BuildPartButton::Register(registry);
+    SimpleTextBuildPartButton::Register(registry);
 }
