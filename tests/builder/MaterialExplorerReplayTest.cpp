@@ -1,5 +1,6 @@
 #include "app/GameManager.h"
 #include "builder/BuildLevelManager.h"
+#include "builder/BuildPanelScript.h"
 #include "builder/BuildUIManager.h"
 #include "builder/MaterialBuilder.h"
 #include "builder/MaterialExplorerPanel.h"
@@ -91,6 +92,32 @@ TEST_F(BuildScenePaintTest, AppliedPaintStaysAndThePaintAfterApplyGoesWhenTheExp
     EXPECT_EQ(pattern.Selected(), static_cast<int>((firstPattern + 1) % patterns));
     EXPECT_EQ(Stock().Material()->GetTexture("_DetailTex1"),
               pattern.Textures()[static_cast<std::size_t>(pattern.Selected())]->Texture());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BuildScenePaintTest,
+       TheBuildPanelOpensTheExplorerWithAPaintBuilderAndWithdrawingItRevertsUnappliedPaint) {
+    panel->Hide(false, {});
+    platform::SceneObject& canvas = Need(engine->Scenes().ActiveScene().FindRoot("BuildCanvas"));
+    auto& buildPanel =
+        Need(engine->Instantiate("ui/BuildPanel.json", &canvas).GetComponent<BuildPanelScript>());
+    buildPanel.materialExplorerPanel = panel;
+    const glm::vec4 black = StockTint(0);
+
+    buildPanel.SetBuilders({builder}, true);
+    Step(3);
+    ASSERT_TRUE(panel->Showing());
+    EXPECT_EQ(panel->GetMaterialBuilder(), builder);
+    panel->ColorBuilds()[0]->SetSelected((panel->ColorBuilds()[0]->selected() + 1) % 6);
+    ASSERT_NE(StockTint(0), black);
+
+    buildPanel.SetBuilders({builder}, false);
+    Step(3);
+    EXPECT_FALSE(panel->Showing());
+    EXPECT_EQ(StockTint(0), black);
 }
 
 } // namespace
