@@ -39,7 +39,7 @@ public:
     std::string Name() const override;
     const ::LockDetails& LockDetails() const override { return _lockDetails; }
     // The configured icon, else the sprite drawn on the same object, else none.
-    std::shared_ptr<platform::Texture> Icon() const;
+    std::shared_ptr<platform::Texture> Icon() const override;
     std::vector<IExtraPart*> Extras() const override { return extras.Extras(); }
     bool HasExtra() const override { return extras.HasExtra(); }
     bool Active() const override;

@@ -60,6 +60,7 @@ public:
     ItemExtras extras;
 
     std::shared_ptr<platform::Material> Material() const override;
+    std::shared_ptr<platform::Texture> Icon() const override { return ItemWithSpriteIcon::Icon(); }
     // The material's name ("" without one).
     std::string Id() const override;
     std::string Name() const override;
