@@ -67,6 +67,46 @@ void Put(std::uint8_t* pixel, glm::ivec4 source, FillBlend blend) {
     }
 }
 
+// One row of a picture drawn upright: the texels of `texels` that `columns` pick, tinted, onto `pixel` on.
+template <FillBlend How>
+void TexturedRow(const std::uint8_t* texels, const std::vector<int>& columns, glm::u8vec4 tint,
+                 std::uint8_t* pixel) {
+    const int tr = tint.r, tg = tint.g, tb = tint.b, ta = tint.a;
+    for (const int column : columns) {
+        const std::uint8_t* texel = texels + column;
+        int a = texel[3] * ta / 255;
+        if (How != FillBlend::Replace && a == 0) {
+            pixel += 4; // changes nothing
+            continue;
+        }
+        int r = texel[0] * tr / 255, g = texel[1] * tg / 255, b = texel[2] * tb / 255;
+        if (How == FillBlend::Replace) {
+            pixel[0] = static_cast<std::uint8_t>(r);
+            pixel[1] = static_cast<std::uint8_t>(g);
+            pixel[2] = static_cast<std::uint8_t>(b);
+            pixel[3] = static_cast<std::uint8_t>(a);
+        } else {
+            if (a < 255) {
+                r = r * a / 255;
+                g = g * a / 255;
+                b = b * a / 255;
+            }
+            if (How == FillBlend::Blend) {
+                const int keep = 255 - a;
+                pixel[0] = static_cast<std::uint8_t>(r + keep * pixel[0] / 255);
+                pixel[1] = static_cast<std::uint8_t>(g + keep * pixel[1] / 255);
+                pixel[2] = static_cast<std::uint8_t>(b + keep * pixel[2] / 255);
+                pixel[3] = static_cast<std::uint8_t>(a + keep * pixel[3] / 255);
+            } else {
+                pixel[0] = static_cast<std::uint8_t>(std::min(255, r + pixel[0]));
+                pixel[1] = static_cast<std::uint8_t>(std::min(255, g + pixel[1]));
+                pixel[2] = static_cast<std::uint8_t>(std::min(255, b + pixel[2]));
+            }
+        }
+        pixel += 4;
+    }
+}
+
 // The texel at fixed-point `offset` (half pixels from the rectangle's low edge to a pixel's centre) of `span`
 // half pixels, between the texels at the two edges: the barycentric sum SDL takes, cut down.
 int TexelAt(long long offset, long long span, int low, int high) {
@@ -133,8 +173,6 @@ void FillTexturedRect(const PixelTarget& target, const Image& picture, const Tex
     const glm::ivec2 low = glm::max(rect.min, target.area.min), high = glm::min(rect.max, target.area.max);
     if (low.x >= high.x || low.y >= high.y || picture.Empty()) return;
     const long long spanX = Half(rect.max.x - rect.min.x), spanY = Half(rect.max.y - rect.min.y);
-    const glm::ivec4 modulate(tint);
-    const bool plain = tint == glm::u8vec4(255);
     // Where each column reads in a row of texels, worked out once for all rows.
     static thread_local std::vector<int> columns;
     columns.resize(static_cast<std::size_t>(high.x - low.x));
@@ -142,28 +180,18 @@ void FillTexturedRect(const PixelTarget& target, const Image& picture, const Tex
         columns[static_cast<std::size_t>(x - low.x)] =
             4 * std::clamp(TexelAt(Half(x - rect.min.x) + 1, spanX, rect.texelLow.x, rect.texelHigh.x), 0,
                            picture.width - 1);
+    const auto row = blend == FillBlend::Add       ? &TexturedRow<FillBlend::Add>
+                     : blend == FillBlend::Replace ? &TexturedRow<FillBlend::Replace>
+                                                   : &TexturedRow<FillBlend::Blend>;
     for (int y = low.y; y < high.y; ++y) {
         const int texelY =
             std::clamp(TexelAt(Half(y - rect.min.y) + 1, spanY, rect.texelLow.y, rect.texelHigh.y), 0,
                        picture.height - 1);
-        const std::uint8_t* texels = picture.rgba.data() + static_cast<std::size_t>(texelY) *
-                                                               static_cast<std::size_t>(picture.width) * 4;
-        std::uint8_t* pixel = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch +
-                              static_cast<std::ptrdiff_t>(low.x) * 4;
-        for (const int column : columns) {
-            const std::uint8_t* texel = texels + column;
-            if (texel[3] == 0 && blend != FillBlend::Replace) {
-                pixel += 4; // a fully transparent texel changes nothing
-                continue;
-            }
-            glm::ivec4 source(texel[0], texel[1], texel[2], texel[3]);
-            if (!plain) source = source * modulate / 255;
-            if (blend == FillBlend::Replace)
-                Put(pixel, source, blend);
-            else if (source.a > 0)
-                Put(pixel, Weighted(source), blend);
-            pixel += 4;
-        }
+        row(picture.rgba.data() +
+                static_cast<std::size_t>(texelY) * static_cast<std::size_t>(picture.width) * 4,
+            columns, tint,
+            target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch +
+                static_cast<std::ptrdiff_t>(low.x) * 4);
     }
 }
 
