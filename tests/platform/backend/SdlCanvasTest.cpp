@@ -249,7 +249,7 @@ TEST(SdlCanvasTest, OwnFillOfOpaqueColourTrianglesIsSdlsPixelForPixel) {
             }
             if (triangle % 4 == 1) { // a rectangle in either order of corners
                 const glm::vec2 from(along(random), along(random)),
-                    to = from + glm::vec2(unit(random), unit(random)) * 30.f;
+                    to = from + glm::vec2(unit(random), unit(random)) * (triangle == 9 ? 1.5f : 30.f);
                 const std::vector<CanvasVertex> quad =
                     triangle % 8 == 1 ? Quad(from.x, from.y, to.x, to.y, color) : Upright(from, to, color);
                 draw.vertices.insert(draw.vertices.end(), quad.begin(), quad.end());

@@ -253,10 +253,33 @@ bool SdlCanvas::DrawnDirectly(const CanvasVertex* triangle, const CanvasVertex* 
                             (b == glm::ivec2(c.x, a.y) && fourth == glm::ivec2(a.x, c.y)));
     const PixelTarget target{static_cast<std::uint8_t*>(_pixels->pixels), _pixels->pitch, area};
     if (!texture) {
-        // SDL fills the two halves of a rectangle as a rectangle, rounded in a way of its own: both stay with
-        // it.
         if (halves) {
             usedNext = true;
+            if (color.a != 255) return false;
+            const glm::vec2 from = triangle[0].position, across = triangle[1].position,
+                            to = triangle[2].position, back = next[2].position;
+            const bool upright = from.y == across.y && across.x == to.x && back.x == from.x && back.y == to.y;
+            // From the top-left corner round to the right, SDL fills it as a rectangle: the corner cut
+            // towards zero, the size cut down but at least a pixel.
+            if (upright && to.x > from.x && to.y > from.y) {
+                if (draw) {
+                    const glm::ivec2 origin(static_cast<int>(from.x), static_cast<int>(from.y));
+                    const glm::ivec2 size = glm::max(
+                        glm::ivec2(static_cast<int>(to.x - from.x), static_cast<int>(to.y - from.y)), 1);
+                    FillRectangle(target, origin, origin + size, color, FillBlend::Replace);
+                }
+                return true;
+            }
+            // From the bottom-left corner (as the painter gives them) it is two triangles to SDL.
+            if (upright && to.x > from.x && to.y < from.y) {
+                if (draw) {
+                    const glm::ivec2 other[3] = {a, c, fourth};
+                    FillTriangle(target, corners, color, FillBlend::Replace);
+                    FillTriangle(target, other, color, FillBlend::Replace);
+                }
+                return true;
+            }
+            // Any other order of corners stays with SDL, both halves.
             return false;
         }
         // Any other triangle only when it covers what is below: SDL blends the others through a picture of
