@@ -230,16 +230,20 @@ TEST(SdlCanvasTest, OwnFillOfUprightPicturesIsSdlsPixelForPixel) {
     ExpectSame({ground, {turned, &odd}}, "slanted picture");
 }
 
-// Opaque triangles of one colour, of every shape and between pixels, are drawn by our own fill; shaded ones
-// and the two halves of a rectangle stay with SDL. All of them in one batch keep their order.
-TEST(SdlCanvasTest, OwnFillOfOpaqueColourTrianglesIsSdlsPixelForPixel) {
+// Triangles of one colour, of every shape and between pixels, opaque or blended, and rectangles in either
+// order of corners are drawn by our own fill; shaded triangles, added colours and translucent ones that
+// replace stay with SDL. All of them in one batch keep their order.
+TEST(SdlCanvasTest, OwnFillOfColourTrianglesIsSdlsPixelForPixel) {
     const Draw ground{Quad(0, 0, Width, Height, {0.3f, 0.5f, 0.7f, 0.8f}), nullptr, BlendMode::Opaque};
     std::mt19937 random(11);
     std::uniform_real_distribution<float> along(-10.f, Width + 10.f), unit(0.f, 1.f);
-    for (int round = 0; round < 40; ++round) {
-        Draw draw{{}, nullptr, round % 2 ? BlendMode::Opaque : BlendMode::Alpha, round % 6 == 0};
+    const BlendMode blends[] = {BlendMode::Alpha, BlendMode::Opaque, BlendMode::Alpha, BlendMode::Additive};
+    for (int round = 0; round < 60; ++round) {
+        const bool opaque = round % 3 == 0;
+        Draw draw{{}, nullptr, blends[round % 4], round % 5 == 0};
         for (int triangle = 0; triangle < 12; ++triangle) {
-            const glm::vec4 color(unit(random), unit(random), unit(random), 1.f);
+            const glm::vec4 color(unit(random), unit(random), unit(random),
+                                  opaque || triangle % 5 == 0 ? 1.f : unit(random));
             for (int corner = 0; corner < 3; ++corner) {
                 glm::vec2 at(along(random), along(random));
                 if (triangle % 3 == 0) at = glm::round(at * 2.f) / 2.f; // on whole and half pixels
@@ -247,15 +251,16 @@ TEST(SdlCanvasTest, OwnFillOfOpaqueColourTrianglesIsSdlsPixelForPixel) {
                 if (triangle == 7) shade.g = unit(random); // one shaded triangle
                 draw.vertices.push_back({at, shade, {0, 0}});
             }
-            if (triangle % 4 == 1) { // a rectangle in either order of corners
+            if (triangle % 4 == 1) { // a rectangle in either order of corners, some small
                 const glm::vec2 from(along(random), along(random)),
                     to = from + glm::vec2(unit(random), unit(random)) * (triangle == 9 ? 1.5f : 30.f);
+                const glm::vec4 fill = triangle == 5 && !opaque ? glm::vec4(glm::vec3(color), 0.f) : color;
                 const std::vector<CanvasVertex> quad =
-                    triangle % 8 == 1 ? Quad(from.x, from.y, to.x, to.y, color) : Upright(from, to, color);
+                    round % 2 ? Quad(from.x, from.y, to.x, to.y, fill) : Upright(from, to, fill);
                 draw.vertices.insert(draw.vertices.end(), quad.begin(), quad.end());
             }
         }
-        ExpectSame({ground, draw}, "colour triangles " + std::to_string(round));
+        ExpectSameBothWays({ground, draw}, "colour triangles " + std::to_string(round));
     }
 }
 

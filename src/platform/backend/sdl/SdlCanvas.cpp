@@ -15,6 +15,12 @@ constexpr std::uint64_t UnusedFrames = 120;
 
 Uint8 Channel(float value) { return static_cast<Uint8>(std::lround(std::clamp(value, 0.f, 1.f) * 255.f)); }
 
+SDL_Vertex ToSdl(const CanvasVertex& from) {
+    return {{from.position.x, from.position.y},
+            {Channel(from.color.r), Channel(from.color.g), Channel(from.color.b), Channel(from.color.a)},
+            {from.uv.x, from.uv.y}};
+}
+
 SDL_Rect SdlRect(const PixelRect& rect) {
     return {rect.min.x, rect.min.y, std::max(rect.max.x - rect.min.x, 0),
             std::max(rect.max.y - rect.min.y, 0)};
@@ -156,40 +162,19 @@ void SdlCanvas::DrawTriangles(std::span<const CanvasVertex> vertices, const Text
     const glm::vec2 low = glm::vec2(area.min) - 1.f, high = glm::vec2(area.max) + 1.f;
     // Blending by full opacity replaces what is below exactly, and SDL replaces far faster than it blends.
     bool replaces = blend == BlendMode::Alpha && (!copy || copy->opaque);
-    // Plain colours only in batches wholly opaque: with any translucent triangle among them SDL blends the
-    // batch's triangles differently, rectangles and grouping included.
+    // Plain colours that are added, or translucent ones that replace, SDL draws differently as the batch
+    // holds other triangles: such batches go to it whole, none left out.
     const auto opaque = [](const CanvasVertex& corner) { return Channel(corner.color.a) == 255; };
-    const bool direct =
-        _pixels && !_inLayer && (texture || std::all_of(vertices.begin(), vertices.end(), opaque));
-    bool sdlsPair = false;
+    const bool steady = texture || blend == BlendMode::Alpha ||
+                        (blend == BlendMode::Opaque && std::all_of(vertices.begin(), vertices.end(), opaque));
+    const bool direct = _pixels && !_inLayer && steady;
     for (std::size_t first = 0; first + 3 <= vertices.size(); first += 3) {
-        const glm::vec2 p = vertices[first].position, q = vertices[first + 1].position,
-                        r = vertices[first + 2].position;
-        const glm::vec2 least = glm::min(glm::min(p, q), r), most = glm::max(glm::max(p, q), r);
-        // Nothing of it where drawing can change pixels.
-        if (area.Empty() || most.x < low.x || most.y < low.y || least.x > high.x || least.y > high.y)
-            continue;
-        SDL_Vertex corners[3];
-        bool invisible = blend != BlendMode::Opaque;
-        bool full = true;
-        for (std::size_t i = 0; i < 3; ++i) {
-            const CanvasVertex& from = vertices[first + i];
-            SDL_Vertex& to = corners[i];
-            to.position = {from.position.x, from.position.y};
-            to.color = {Channel(from.color.r), Channel(from.color.g), Channel(from.color.b),
-                        Channel(from.color.a)};
-            to.tex_coord = {from.uv.x, from.uv.y};
-            invisible = invisible && to.color.a == 0;
-            full = full && to.color.a == 255;
-        }
-        // Blended or added with no opacity at all, a triangle changes no pixel.
-        if (invisible) continue;
-        if (direct && !sdlsPair) {
+        if (direct) {
+            // Our own fill clips for itself, and leaving out one half of a rectangle would change how SDL
+            // rounds the other.
             const CanvasVertex* next = first + 6 <= vertices.size() ? &vertices[first + 3] : nullptr;
             bool usedNext = false;
-            const bool simple = DrawnDirectly(&vertices[first], next, texture, blend, area, false, usedNext);
-            sdlsPair = !simple && usedNext; // its other half goes to SDL with it
-            if (simple) {
+            if (DrawnDirectly(&vertices[first], next, texture, blend, area, false, usedNext)) {
                 // What SDL was handed before goes first: the order of the triangles is the order of the
                 // pixels.
                 SubmitToSdl(copy, blend, replaces);
@@ -198,8 +183,32 @@ void SdlCanvas::DrawTriangles(std::span<const CanvasVertex> vertices, const Text
                 if (usedNext) first += 3;
                 continue;
             }
-        } else
-            sdlsPair = false;
+            if (usedNext) {
+                for (std::size_t corner = first; corner < first + 6; ++corner) {
+                    replaces = replaces && Channel(vertices[corner].color.a) == 255;
+                    _vertices.push_back(ToSdl(vertices[corner]));
+                }
+                first += 3;
+                continue;
+            }
+        }
+        const glm::vec2 p = vertices[first].position, q = vertices[first + 1].position,
+                        r = vertices[first + 2].position;
+        const glm::vec2 least = glm::min(glm::min(p, q), r), most = glm::max(glm::max(p, q), r);
+        // Nothing of it where drawing can change pixels.
+        if (steady &&
+            (area.Empty() || most.x < low.x || most.y < low.y || least.x > high.x || least.y > high.y))
+            continue;
+        SDL_Vertex corners[3];
+        bool invisible = blend != BlendMode::Opaque;
+        bool full = true;
+        for (std::size_t i = 0; i < 3; ++i) {
+            corners[i] = ToSdl(vertices[first + i]);
+            invisible = invisible && corners[i].color.a == 0;
+            full = full && corners[i].color.a == 255;
+        }
+        // Blended or added with no opacity at all, a triangle changes no pixel.
+        if (invisible && steady) continue;
         replaces = replaces && full;
         _vertices.insert(_vertices.end(), corners, corners + 3);
     }
@@ -253,39 +262,42 @@ bool SdlCanvas::DrawnDirectly(const CanvasVertex* triangle, const CanvasVertex* 
                             (b == glm::ivec2(c.x, a.y) && fourth == glm::ivec2(a.x, c.y)));
     const PixelTarget target{static_cast<std::uint8_t*>(_pixels->pixels), _pixels->pitch, area};
     if (!texture) {
+        // A triangle SDL fills alone: opaque it replaces; translucent and blended, SDL draws it into a
+        // picture of its own and blends that on, in coarser steps; translucent and replacing stays with SDL.
+        const bool alone = color.a == 255 || (blend == BlendMode::Alpha && color.a > 0);
+        const FillBlend aloneHow = color.a == 255 ? FillBlend::Replace : FillBlend::BlendInSteps;
         if (halves) {
             usedNext = true;
-            if (color.a != 255) return false;
             const glm::vec2 from = triangle[0].position, across = triangle[1].position,
                             to = triangle[2].position, back = next[2].position;
             const bool upright = from.y == across.y && across.x == to.x && back.x == from.x && back.y == to.y;
             // From the top-left corner round to the right, SDL fills it as a rectangle: the corner cut
-            // towards zero, the size cut down but at least a pixel.
+            // towards zero, the size cut down but at least a pixel; short of full opacity it blends, even
+            // when asked to replace.
             if (upright && to.x > from.x && to.y > from.y) {
                 if (draw) {
                     const glm::ivec2 origin(static_cast<int>(from.x), static_cast<int>(from.y));
                     const glm::ivec2 size = glm::max(
                         glm::ivec2(static_cast<int>(to.x - from.x), static_cast<int>(to.y - from.y)), 1);
-                    FillRectangle(target, origin, origin + size, color, FillBlend::Replace);
+                    FillRectangle(target, origin, origin + size, color,
+                                  color.a == 255 ? FillBlend::Replace : FillBlend::Blend);
                 }
                 return true;
             }
             // From the bottom-left corner (as the painter gives them) it is two triangles to SDL.
-            if (upright && to.x > from.x && to.y < from.y) {
+            if (upright && to.x > from.x && to.y < from.y && alone) {
                 if (draw) {
                     const glm::ivec2 other[3] = {a, c, fourth};
-                    FillTriangle(target, corners, color, FillBlend::Replace);
-                    FillTriangle(target, other, color, FillBlend::Replace);
+                    FillTriangle(target, corners, color, aloneHow);
+                    FillTriangle(target, other, color, aloneHow);
                 }
                 return true;
             }
             // Any other order of corners stays with SDL, both halves.
             return false;
         }
-        // Any other triangle only when it covers what is below: SDL blends the others through a picture of
-        // its own, rounding in a way of its own.
-        if (color.a != 255) return false;
-        if (draw) FillTriangle(target, corners, color, FillBlend::Replace);
+        if (!alone) return false;
+        if (draw) FillTriangle(target, corners, color, aloneHow);
         return true;
     }
     // A picture: only the whole of it on an upright rectangle, not mirrored (what smoke and sparks draw).

@@ -59,6 +59,14 @@ void Put(std::uint8_t* pixel, glm::ivec4 source, FillBlend blend) {
         pixel[3] = static_cast<std::uint8_t>(source.a + keep * pixel[3] / 255);
         return;
     }
+    case FillBlend::BlendInSteps: {
+        const int keep = 255 - source.a;
+        pixel[0] = static_cast<std::uint8_t>(((source.r * source.a) >> 8) + ((pixel[0] * keep) >> 8));
+        pixel[1] = static_cast<std::uint8_t>(((source.g * source.a) >> 8) + ((pixel[1] * keep) >> 8));
+        pixel[2] = static_cast<std::uint8_t>(((source.b * source.a) >> 8) + ((pixel[2] * keep) >> 8));
+        pixel[3] = static_cast<std::uint8_t>(((255 * source.a) >> 8) + ((pixel[3] * keep) >> 8));
+        return;
+    }
     case FillBlend::Add:
         pixel[0] = static_cast<std::uint8_t>(std::min(255, source.r + pixel[0]));
         pixel[1] = static_cast<std::uint8_t>(std::min(255, source.g + pixel[1]));
@@ -132,7 +140,8 @@ void FillTriangle(const PixelTarget& target, const glm::ivec2 corners[3], glm::u
     const glm::ivec2 low = glm::max(glm::min(glm::min(p, q), r), target.area.min);
     const glm::ivec2 high = glm::min(glm::max(glm::max(p, q), r), target.area.max);
     if (low.x >= high.x || low.y >= high.y) return;
-    const glm::ivec4 source = blend == FillBlend::Replace ? glm::ivec4(color) : Weighted(glm::ivec4(color));
+    const bool weighted = blend == FillBlend::Blend || blend == FillBlend::Add;
+    const glm::ivec4 source = weighted ? Weighted(glm::ivec4(color)) : glm::ivec4(color);
     if (blend != FillBlend::Replace && source.a == 0) return;
     const long long startX = Half(low.x) + 1, startY = Half(low.y) + 1;
     Edge edges[3] = {MakeEdge(q, r, startX, startY), MakeEdge(r, p, startX, startY),
@@ -160,7 +169,8 @@ void FillRectangle(const PixelTarget& target, glm::ivec2 min, glm::ivec2 max, gl
                    FillBlend blend) {
     const glm::ivec2 low = glm::max(min, target.area.min), high = glm::min(max, target.area.max);
     if (low.x >= high.x || low.y >= high.y) return;
-    const glm::ivec4 source = blend == FillBlend::Replace ? glm::ivec4(color) : Weighted(glm::ivec4(color));
+    const bool weighted = blend == FillBlend::Blend || blend == FillBlend::Add;
+    const glm::ivec4 source = weighted ? Weighted(glm::ivec4(color)) : glm::ivec4(color);
     if (blend != FillBlend::Replace && source.a == 0) return;
     for (int y = low.y; y < high.y; ++y) {
         std::uint8_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;

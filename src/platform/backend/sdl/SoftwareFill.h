@@ -23,7 +23,10 @@ struct PixelTarget {
 enum class FillBlend {
     Replace, // the colour as it is, opacity included
     Blend,   // covers what is below by the colour's opacity
-    Add      // adds the colour weighted by its opacity; the opacity below stays
+    // The same as SDL blends a picture of a triangle onto the canvas: each share cut down to 1/256 steps,
+    // and the opacity as a colour of full white
+    BlendInSteps,
+    Add // adds the colour weighted by its opacity; the opacity below stays
 };
 
 // The corner as SDL's renderer takes it: whole pixels, cut towards zero. False when it is not a number or
