@@ -260,6 +260,18 @@ TEST(SdlCanvasTest, OwnFillOfColourTrianglesIsSdlsPixelForPixel) {
                 draw.vertices.insert(draw.vertices.end(), quad.begin(), quad.end());
             }
         }
+        // A polygon as a fan of triangles from one corner, the way shapes are filled.
+        const glm::vec2 centre(along(random), along(random));
+        const float radius = 2.f + unit(random) * 20.f;
+        const glm::vec4 fan(unit(random), unit(random), unit(random), opaque ? 1.f : unit(random));
+        for (int step = 1; step + 1 < 9; ++step) {
+            const auto rim = [&](int at) {
+                const float angle = static_cast<float>(at) * 0.785f;
+                return centre + radius * glm::vec2(std::cos(angle), std::sin(angle));
+            };
+            for (const glm::vec2 at : {rim(0), rim(step), rim(step + 1)})
+                draw.vertices.push_back({at, fan, {0, 0}});
+        }
         ExpectSameBothWays({ground, draw}, "colour triangles " + std::to_string(round));
     }
 }

@@ -257,16 +257,19 @@ bool SdlCanvas::DrawnDirectly(const CanvasVertex* triangle, const CanvasVertex* 
         next[0].uv == triangle[0].uv && next[1].uv == triangle[2].uv && colorOf(next[0]) == color &&
         colorOf(next[1]) == color && colorOf(next[2]) == color && SnapCorner(next[2].position, fourth);
     const glm::ivec2 a = corners[0], b = corners[1], c = corners[2];
-    const bool rectangle = halves && a.x != c.x && a.y != c.y &&
-                           ((b == glm::ivec2(a.x, c.y) && fourth == glm::ivec2(c.x, a.y)) ||
-                            (b == glm::ivec2(c.x, a.y) && fourth == glm::ivec2(a.x, c.y)));
+    // Upright once the corners are rounded, if not before (or no wider than a pixel).
+    const bool squared = halves && ((b == glm::ivec2(a.x, c.y) && fourth == glm::ivec2(c.x, a.y)) ||
+                                    (b == glm::ivec2(c.x, a.y) && fourth == glm::ivec2(a.x, c.y)));
+    const bool rectangle = squared && a.x != c.x && a.y != c.y;
     const PixelTarget target{static_cast<std::uint8_t*>(_pixels->pixels), _pixels->pitch, area};
     if (!texture) {
         // A triangle SDL fills alone: opaque it replaces; translucent and blended, SDL draws it into a
         // picture of its own and blends that on, in coarser steps; translucent and replacing stays with SDL.
         const bool alone = color.a == 255 || (blend == BlendMode::Alpha && color.a > 0);
         const FillBlend aloneHow = color.a == 255 ? FillBlend::Replace : FillBlend::BlendInSteps;
-        if (halves) {
+        // Two halves of a fan (a polygon, a rounded corner) that make no upright rectangle, even with their
+        // corners rounded, are two triangles to SDL.
+        if (squared) {
             usedNext = true;
             const glm::vec2 from = triangle[0].position, across = triangle[1].position,
                             to = triangle[2].position, back = next[2].position;
@@ -293,7 +296,7 @@ bool SdlCanvas::DrawnDirectly(const CanvasVertex* triangle, const CanvasVertex* 
                 }
                 return true;
             }
-            // Any other order of corners stays with SDL, both halves.
+            // Any other order of corners, or a rectangle a little off upright, stays with SDL, both halves.
             return false;
         }
         if (!alone) return false;
