@@ -230,8 +230,8 @@ TEST(SdlCanvasTest, OwnFillOfUprightPicturesIsSdlsPixelForPixel) {
     ExpectSame({ground, {turned, &odd}}, "slanted picture");
 }
 
-// Triangles of one colour, of every shape and between pixels, opaque or blended, and rectangles in either
-// order of corners are drawn by our own fill; shaded triangles, added colours and translucent ones that
+// Colour triangles of every shape and between pixels, plain or shaded, opaque or blended, fans, and
+// rectangles in either order of corners are drawn by our own fill; added colours and translucent ones that
 // replace stay with SDL. All of them in one batch keep their order.
 TEST(SdlCanvasTest, OwnFillOfColourTrianglesIsSdlsPixelForPixel) {
     const Draw ground{Quad(0, 0, Width, Height, {0.3f, 0.5f, 0.7f, 0.8f}), nullptr, BlendMode::Opaque};
@@ -248,8 +248,15 @@ TEST(SdlCanvasTest, OwnFillOfColourTrianglesIsSdlsPixelForPixel) {
                 glm::vec2 at(along(random), along(random));
                 if (triangle % 3 == 0) at = glm::round(at * 2.f) / 2.f; // on whole and half pixels
                 glm::vec4 shade = color;
-                if (triangle == 7) shade.g = unit(random); // one shaded triangle
+                if (triangle == 7) shade.g = unit(random);       // shaded
+                if (triangle == 8 && corner == 0) shade.a = 0.f; // fading out to one side, as edges do
                 draw.vertices.push_back({at, shade, {0, 0}});
+            }
+            if (triangle == 4) { // a shaded rectangle
+                std::vector<CanvasVertex> quad =
+                    Quad(along(random), along(random), along(random), along(random), color);
+                quad[2].color.r = quad[4].color.r = unit(random);
+                draw.vertices.insert(draw.vertices.end(), quad.begin(), quad.end());
             }
             if (triangle % 4 == 1) { // a rectangle in either order of corners, some small
                 const glm::vec2 from(along(random), along(random)),

@@ -242,10 +242,21 @@ bool SdlCanvas::DrawnDirectly(const CanvasVertex* triangle, const CanvasVertex* 
                            Channel(corner.color.a));
     };
     const glm::u8vec4 color = colorOf(triangle[0]);
-    if (colorOf(triangle[1]) != color || colorOf(triangle[2]) != color) return false;
     glm::ivec2 corners[3];
     for (int i = 0; i < 3; ++i)
         if (!SnapCorner(triangle[i].position, corners[i])) return false;
+    if (colorOf(triangle[1]) != color || colorOf(triangle[2]) != color) {
+        // Shaded: only plain colours, blended or opaque, each triangle on its own to SDL too.
+        const glm::u8vec4 colors[3] = {color, colorOf(triangle[1]), colorOf(triangle[2])};
+        const bool opaque = colors[0].a == 255 && colors[1].a == 255 && colors[2].a == 255;
+        if (texture || !(blend == BlendMode::Alpha || (blend == BlendMode::Opaque && opaque))) return false;
+        if (draw) {
+            const PixelTarget target{static_cast<std::uint8_t*>(_pixels->pixels), _pixels->pitch, area};
+            FillShadedTriangle(target, corners, colors,
+                               opaque ? FillBlend::Replace : FillBlend::BlendInSteps);
+        }
+        return true;
+    }
     // SDL adds plain colours in a way of its own; those stay with it.
     if (!texture && blend == BlendMode::Additive) return false;
 

@@ -165,6 +165,51 @@ void FillTriangle(const PixelTarget& target, const glm::ivec2 corners[3], glm::u
     }
 }
 
+void FillShadedTriangle(const PixelTarget& target, const glm::ivec2 corners[3], const glm::u8vec4 colors[3],
+                        FillBlend blend) {
+    glm::ivec2 p = corners[0], q = corners[1], r = corners[2];
+    glm::ivec4 cp(colors[0]), cq(colors[1]), cr(colors[2]);
+    long long area =
+        (Half(q.x) - Half(p.x)) * (Half(r.y) - Half(p.y)) - (Half(q.y) - Half(p.y)) * (Half(r.x) - Half(p.x));
+    if (area == 0) return;
+    if (area < 0) {
+        std::swap(q, r);
+        std::swap(cq, cr);
+        area = -area;
+    }
+    const glm::ivec2 low = glm::max(glm::min(glm::min(p, q), r), target.area.min);
+    const glm::ivec2 high = glm::min(glm::max(glm::max(p, q), r), target.area.max);
+    if (low.x >= high.x || low.y >= high.y) return;
+    const long long startX = Half(low.x) + 1, startY = Half(low.y) + 1;
+    Edge edges[3] = {MakeEdge(q, r, startX, startY), MakeEdge(r, p, startX, startY),
+                     MakeEdge(p, q, startX, startY)};
+    for (int y = low.y; y < high.y; ++y) {
+        long long w0 = edges[0].atRowStart, w1 = edges[1].atRowStart, w2 = edges[2].atRowStart;
+        std::uint8_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
+        bool entered = false;
+        for (int x = low.x; x < high.x; ++x) {
+            if (Inside(w0, edges[0]) && Inside(w1, edges[1]) && Inside(w2, edges[2])) {
+                // Each corner's colour weighed by the area across from it, cut down.
+                glm::ivec4 source;
+                for (int i = 0; i < 4; ++i)
+                    source[i] = static_cast<int>((cp[i] * w0 + cq[i] * w1 + cr[i] * w2) / area);
+                std::uint8_t* pixel = row + static_cast<std::ptrdiff_t>(x) * 4;
+                if (blend == FillBlend::Replace || source.a == 255)
+                    Put(pixel, source, FillBlend::Replace);
+                else if (source.a > 0)
+                    Put(pixel, source, FillBlend::BlendInSteps);
+                entered = true;
+            } else if (entered) {
+                break;
+            }
+            w0 += edges[0].stepX;
+            w1 += edges[1].stepX;
+            w2 += edges[2].stepX;
+        }
+        for (Edge& edge : edges) edge.atRowStart += edge.stepY;
+    }
+}
+
 void FillRectangle(const PixelTarget& target, glm::ivec2 min, glm::ivec2 max, glm::u8vec4 color,
                    FillBlend blend) {
     const glm::ivec2 low = glm::max(min, target.area.min), high = glm::min(max, target.area.max);

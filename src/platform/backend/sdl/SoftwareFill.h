@@ -36,6 +36,11 @@ bool SnapCorner(glm::vec2 position, glm::ivec2& snapped);
 // A triangle of one colour, its corners already snapped.
 void FillTriangle(const PixelTarget& target, const glm::ivec2 corners[3], glm::u8vec4 color, FillBlend blend);
 
+// A triangle shaded between its corners' colours, replacing or blended in steps (pixel by pixel: none of
+// it where it is wholly transparent, replacing where it is opaque).
+void FillShadedTriangle(const PixelTarget& target, const glm::ivec2 corners[3], const glm::u8vec4 colors[3],
+                        FillBlend blend);
+
 // A rectangle of one colour, from `min` (inclusive) to `max` (exclusive).
 void FillRectangle(const PixelTarget& target, glm::ivec2 min, glm::ivec2 max, glm::u8vec4 color,
                    FillBlend blend);
