@@ -80,36 +80,41 @@ template <FillBlend How>
 void TexturedRow(const std::uint8_t* texels, const std::vector<int>& columns, glm::u8vec4 tint,
                  std::uint8_t* pixel) {
     const int tr = tint.r, tg = tint.g, tb = tint.b, ta = tint.a;
+    // A picture drawn larger than it is gives neighbouring pixels the same texel: its tinted and weighed
+    // colour is worked out once for them.
+    int last = -1;
+    int r = 0, g = 0, b = 0, a = 0;
     for (const int column : columns) {
-        const std::uint8_t* texel = texels + column;
-        int a = texel[3] * ta / 255;
-        if (How != FillBlend::Replace && a == 0) {
-            pixel += 4; // changes nothing
-            continue;
+        if (column != last) {
+            last = column;
+            const std::uint8_t* texel = texels + column;
+            a = texel[3] * ta / 255;
+            r = texel[0] * tr / 255;
+            g = texel[1] * tg / 255;
+            b = texel[2] * tb / 255;
+            if (How != FillBlend::Replace && a < 255) {
+                r = r * a / 255;
+                g = g * a / 255;
+                b = b * a / 255;
+            }
         }
-        int r = texel[0] * tr / 255, g = texel[1] * tg / 255, b = texel[2] * tb / 255;
         if (How == FillBlend::Replace) {
             pixel[0] = static_cast<std::uint8_t>(r);
             pixel[1] = static_cast<std::uint8_t>(g);
             pixel[2] = static_cast<std::uint8_t>(b);
             pixel[3] = static_cast<std::uint8_t>(a);
+        } else if (a == 0) {
+            // changes nothing
+        } else if (How == FillBlend::Blend) {
+            const int keep = 255 - a;
+            pixel[0] = static_cast<std::uint8_t>(r + keep * pixel[0] / 255);
+            pixel[1] = static_cast<std::uint8_t>(g + keep * pixel[1] / 255);
+            pixel[2] = static_cast<std::uint8_t>(b + keep * pixel[2] / 255);
+            pixel[3] = static_cast<std::uint8_t>(a + keep * pixel[3] / 255);
         } else {
-            if (a < 255) {
-                r = r * a / 255;
-                g = g * a / 255;
-                b = b * a / 255;
-            }
-            if (How == FillBlend::Blend) {
-                const int keep = 255 - a;
-                pixel[0] = static_cast<std::uint8_t>(r + keep * pixel[0] / 255);
-                pixel[1] = static_cast<std::uint8_t>(g + keep * pixel[1] / 255);
-                pixel[2] = static_cast<std::uint8_t>(b + keep * pixel[2] / 255);
-                pixel[3] = static_cast<std::uint8_t>(a + keep * pixel[3] / 255);
-            } else {
-                pixel[0] = static_cast<std::uint8_t>(std::min(255, r + pixel[0]));
-                pixel[1] = static_cast<std::uint8_t>(std::min(255, g + pixel[1]));
-                pixel[2] = static_cast<std::uint8_t>(std::min(255, b + pixel[2]));
-            }
+            pixel[0] = static_cast<std::uint8_t>(std::min(255, r + pixel[0]));
+            pixel[1] = static_cast<std::uint8_t>(std::min(255, g + pixel[1]));
+            pixel[2] = static_cast<std::uint8_t>(std::min(255, b + pixel[2]));
         }
         pixel += 4;
     }
