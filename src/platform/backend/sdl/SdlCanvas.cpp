@@ -278,8 +278,8 @@ bool SdlCanvas::DrawnDirectly(const CanvasVertex* triangle, const CanvasVertex* 
         // picture of its own and blends that on, in coarser steps; translucent and replacing stays with SDL.
         const bool alone = color.a == 255 || (blend == BlendMode::Alpha && color.a > 0);
         const FillBlend aloneHow = color.a == 255 ? FillBlend::Replace : FillBlend::BlendInSteps;
-        // Two halves of a fan (a polygon, a rounded corner) that make no upright rectangle, even with their
-        // corners rounded, are two triangles to SDL.
+        // Two halves that make an upright rectangle once their corners are rounded may be one rectangle to
+        // SDL; other pairs (a fan filling a polygon or a rounded corner) are triangles to it like any other.
         if (squared) {
             usedNext = true;
             const glm::vec2 from = triangle[0].position, across = triangle[1].position,
