@@ -201,12 +201,19 @@ TEST_F(BuildSceneTest, BackUndoesStepByStepThenLeavesForTheMenu) {
     EXPECT_EQ(SceneName(), "MainMenu");
 }
 
-TEST_F(BuildSceneTest, TheRangeButtonOpensTheMissionChooser) {
-    Open();
+// The mission chooser's way back reopens the same gun, as built.
+TEST_F(BuildSceneTest, TheRangeButtonOpensTheMissionChooserWhoseBackReturnsToTheGun) {
+    Open("shotgun");
     StepSeconds(0.6f);
     PanelButton("Range").Press();
     StepSeconds(0.5f);
-    EXPECT_EQ(SceneName(), "LevelChooser");
+    ASSERT_EQ(SceneName(), "LevelChooser");
+    engine->Input().PressBack();
+    StepSeconds(0.5f);
+    ASSERT_EQ(SceneName(), "Build");
+    for (int i = 0; i < 60 && !Level().Initialized(); ++i) Step();
+    EXPECT_EQ(Level().GunId(), "shotgun");
+    EXPECT_EQ(Build::LevelManager::TotalLoadCount(), 2);
 }
 
 TEST_F(BuildSceneTest, ExitResolvesTheLastRegisteredFirstThenLeaves) {
