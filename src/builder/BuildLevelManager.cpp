@@ -74,6 +74,8 @@ platform::Routine LevelManager::StartUp() {
     _gun->Init();
     // The parts make their detectors in their first frame; some follow Interaction only from the next time
     // it is set, so the gun is handed its input after that frame.
+    // A gun made during a frame has its first frame in the next one: its parts are up after that.
+    co_await platform::NextFrame{};
     co_await platform::NextFrame{};
     while (_gun && !_gun->Initialized()) co_await platform::NextFrame{};
     if (!_gun) co_return;
@@ -81,7 +83,6 @@ platform::Routine LevelManager::StartUp() {
 
     if (UIManager* ui = UIManager::Instance()) ui->Init(InitParams{_gun->Builder()});
     SetCurrentMode(Mode::SimulationMode);
-    if (_hint) _hint->SetText(BenchGun::HintLine(*_gun));
     FitCamera();
     UIManager* ui = UIManager::Instance();
     while (ui && !ui->Initialized()) {
@@ -156,6 +157,8 @@ void LevelManager::OnModeChanged(Mode lastMode, Mode currentMode) {
     (void)lastMode;
     if (!_gun) return;
     _gun->SetInteraction(currentMode == Mode::SimulationMode);
+    // How to work the gun is said only while it can be worked.
+    if (_hint) _hint->SetText(currentMode == Mode::SimulationMode ? BenchGun::HintLine(*_gun) : "");
     if (GunBuilder* builder = _gun->Builder()) builder->SetActive(currentMode == Mode::BuildMode);
 }
 
@@ -224,8 +227,11 @@ void LevelManager::OnSimulationSpeedChanged() {
 void LevelManager::OnShake() {
     if (!GameSettings::EnableShakeFire() || !_gun) return;
     GunAutoSimulator* simulator = _gun->GetComponent<GunAutoSimulator>();
-    // A shake lasts several frames: one shot per shake.
-    if (simulator && !simulator->Busy()) simulator->FireOnce();
+    // A shake lasts several frames: one shot per shake (the rest of it, half a second, is not heard).
+    const double now = Engine().Clock().RealTime();
+    if (!simulator || simulator->Busy() || now - _lastShakeFire < ShakeQuietTime) return;
+    _lastShakeFire = now;
+    simulator->FireOnce();
 }
 
 void LevelManager::WriteState(nlohmann::json& state) const {

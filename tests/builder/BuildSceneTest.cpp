@@ -6,8 +6,11 @@
 #include "builder/GoTypePartBuilder.h"
 #include "builder/GunBuilder.h"
 #include "builder/UndoCommand.h"
+#include "core/GameSettings.h"
 #include "core/IResolve.h"
 #include "gun/Gun.h"
+#include "gun/SafetySwitch.h"
+#include "interaction/InputController.h"
 #include "menu/GunSelectionPanel.h"
 #include "persistence/PrefManager.h"
 #include "persistence/SaveNode.h"
@@ -54,6 +57,9 @@ protected:
     std::string Shown(const std::string& slot) const {
         const std::optional<int> shown = Slot(slot).CurrentlyActive();
         return shown ? Slot(slot).GetItem(*shown)->Name() : "(nothing)";
+    }
+    std::string HintText() const {
+        return Need(Object("Backdrop/Hint").GetComponent<platform::TextRenderer>()).Text();
     }
     std::string SceneName() const { return engine->Scenes().ActiveScene().Name(); }
     // Found from its root down, so that hidden objects are found too.
@@ -114,6 +120,7 @@ TEST_F(BuildSceneTest, ModesSwapPanelsAndAreRefusedWhileTheGunMoves) {
     StepSeconds(1);
     EXPECT_FALSE(Showing("SimulatePanel"));
     EXPECT_TRUE(Showing("BuildCanvas/BuildPanel"));
+    EXPECT_EQ(HintText(), "") << "nothing to work on the gun in the builder";
 
     Level().SetCurrentMode(Build::Mode::BuildMode);
     EXPECT_EQ(raised, std::vector<Build::Mode>{Build::Mode::BuildMode}) << "the same mode again is no change";
@@ -123,6 +130,7 @@ TEST_F(BuildSceneTest, ModesSwapPanelsAndAreRefusedWhileTheGunMoves) {
     EXPECT_TRUE(Showing("SimulatePanel"));
     EXPECT_FALSE(Showing("BuildCanvas/BuildPanel"));
     EXPECT_TRUE(TheGun().Interaction());
+    EXPECT_NE(HintText(), "");
 
     // The Load button sets the bolt moving: no switch until it is home.
     StepSeconds(0.6f);
@@ -132,6 +140,37 @@ TEST_F(BuildSceneTest, ModesSwapPanelsAndAreRefusedWhileTheGunMoves) {
     Level().SetCurrentMode(Build::Mode::BuildMode);
     EXPECT_EQ(Level().CurrentMode(), Build::Mode::SimulationMode);
     EXPECT_EQ(raised.size(), 2u);
+}
+
+// The speed setting slows the simulator only; a shake fires one round.
+TEST_F(BuildSceneTest, TheSpeedSettingAndAShakeWorkTheGun) {
+    Open();
+    GameSettings::SetNormalizedSimulationSpeed(0);
+    EXPECT_EQ(engine->Clock().TimeScale(), GameSettings::SimulationSpeed());
+    EXPECT_LT(engine->Clock().TimeScale(), 1.f);
+    Level().SetCurrentMode(Build::Mode::BuildMode);
+    engine->Clock().SetTimeScale(1);
+    GameSettings::SetNormalizedSimulationSpeed(0.5f);
+    EXPECT_EQ(engine->Clock().TimeScale(), 1.f) << "the builder keeps normal time";
+
+    StepSeconds(0.6f);
+    Level().SetCurrentMode(Build::Mode::SimulationMode);
+    StepSeconds(0.6f);
+    PanelButton("Row/Load").Press();
+    StepSeconds(1.5f);
+    Need(TheGun().SafetySwitch()).SetCurrentSafetyMode(SafetySwitch::SafetyMode::Single);
+    int fired = 0;
+    const platform::Subscription shots(TheGun().Fired, [&fired] { ++fired; });
+    for (int i = 0; i < 3; ++i) {
+        InputController::ShakeDetected().Raise();
+        Step();
+    }
+    StepSeconds(1);
+    EXPECT_EQ(fired, 1);
+    GameSettings::SetEnableShakeFire(false);
+    InputController::ShakeDetected().Raise();
+    StepSeconds(1);
+    EXPECT_EQ(fired, 1) << "shake to fire is off";
 }
 
 TEST_F(BuildSceneTest, BackUndoesStepByStepThenLeavesForTheMenu) {
@@ -162,12 +201,19 @@ TEST_F(BuildSceneTest, BackUndoesStepByStepThenLeavesForTheMenu) {
     EXPECT_EQ(SceneName(), "MainMenu");
 }
 
-TEST_F(BuildSceneTest, TheRangeButtonOpensTheMissionChooser) {
-    Open();
+// The mission chooser's way back reopens the same gun, as built.
+TEST_F(BuildSceneTest, TheRangeButtonOpensTheMissionChooserWhoseBackReturnsToTheGun) {
+    Open("shotgun");
     StepSeconds(0.6f);
     PanelButton("Range").Press();
     StepSeconds(0.5f);
-    EXPECT_EQ(SceneName(), "LevelChooser");
+    ASSERT_EQ(SceneName(), "LevelChooser");
+    engine->Input().PressBack();
+    StepSeconds(0.5f);
+    ASSERT_EQ(SceneName(), "Build");
+    for (int i = 0; i < 60 && !Level().Initialized(); ++i) Step();
+    EXPECT_EQ(Level().GunId(), "shotgun");
+    EXPECT_EQ(Build::LevelManager::TotalLoadCount(), 2);
 }
 
 TEST_F(BuildSceneTest, ExitResolvesTheLastRegisteredFirstThenLeaves) {
