@@ -11,6 +11,7 @@
 #include "builder/BuildUIManager.h"
 #include "builder/GoTypePartBuilder.h"
 #include "builder/GunBuilder.h"
+#include "builder/MaterialBuilder.h"
 #include "builder/StepScroller.h"
 #include "gun/Gun.h"
 #include "persistence/GlobalHandler.h"
@@ -26,6 +27,7 @@
 #include "support/EngineFixture.h"
 #include "support/Need.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -316,6 +318,22 @@ TEST_F(BuildPanelTest, GivingUpTheBottomStripClosesTheBrowserAndTakingItBackReop
     EXPECT_EQ(Panel().CurrentBottomFillerState(), BottomFillerState::Filled);
     TapBackOrFinish();
     EXPECT_EQ(Panel().CurrentBottomFillerState(), BottomFillerState::None);
+}
+
+TEST_F(BuildPanelTest, APaintBuilderOnOfferOpensTheExplorerAndWithdrawingItClosesIt) {
+    EnterBuildMode();
+    platform::SceneObject& explorerObject = engine->CreateObject("Explorer");
+    auto& explorer = explorerObject.AddComponent<ShowHidable>();
+    explorerObject.SetActive(false);
+    Panel().materialExplorerPanel = &explorer;
+    auto& paint = GunObject().AddComponent<MaterialBuilder>();
+    InFrame([&] { Panel().SetBuilders({&paint}, true); });
+    EXPECT_TRUE(explorer.Showing());
+    const std::vector<IPartBuild*> offered = Panel().CurrentlyActiveBuilders();
+    EXPECT_NE(std::find(offered.begin(), offered.end(), &paint), offered.end()) << "offered without a button";
+    EXPECT_EQ(OfferedButtons().size(), 3u);
+    InFrame([&] { Panel().SetBuilders({&paint}, false); });
+    EXPECT_FALSE(explorer.Showing());
 }
 
 TEST_F(BuildPanelTest, ASlotThatIsNotAnItemSlotLogsAndStillPushesAStepBack) {
