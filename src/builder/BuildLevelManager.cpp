@@ -74,6 +74,8 @@ platform::Routine LevelManager::StartUp() {
     _gun->Init();
     // The parts make their detectors in their first frame; some follow Interaction only from the next time
     // it is set, so the gun is handed its input after that frame.
+    // A gun made during a frame has its first frame in the next one: its parts are up after that.
+    co_await platform::NextFrame{};
     co_await platform::NextFrame{};
     while (_gun && !_gun->Initialized()) co_await platform::NextFrame{};
     if (!_gun) co_return;
@@ -224,8 +226,11 @@ void LevelManager::OnSimulationSpeedChanged() {
 void LevelManager::OnShake() {
     if (!GameSettings::EnableShakeFire() || !_gun) return;
     GunAutoSimulator* simulator = _gun->GetComponent<GunAutoSimulator>();
-    // A shake lasts several frames: one shot per shake.
-    if (simulator && !simulator->Busy()) simulator->FireOnce();
+    // A shake lasts several frames: one shot per shake (the rest of it, half a second, is not heard).
+    const double now = Engine().Clock().RealTime();
+    if (!simulator || simulator->Busy() || now - _lastShakeFire < ShakeQuietTime) return;
+    _lastShakeFire = now;
+    simulator->FireOnce();
 }
 
 void LevelManager::WriteState(nlohmann::json& state) const {

@@ -40,6 +40,8 @@ class LevelManager : public platform::Component, public IInitializable<> {
 public:
     // The orthographic size grows towards the fitted one at this many units per second.
     static constexpr float CameraFitSpeed = 20;
+    // Real seconds after a shake's shot in which the same shake fires nothing more.
+    static constexpr double ShakeQuietTime = 0.5;
 
     static LevelManager* Instance() { return _instance.Get().Get(); }
     // Build-scene start-ups since the game started.
@@ -113,6 +115,7 @@ private:
     std::shared_ptr<GunDetailsTask> _task;
     bool _initialized = false;
     bool _initStarted = false;
+    double _lastShakeFire = -1e9;
     platform::RoutineHandle _startUp;
     platform::RoutineHandle _cameraFit;
     std::vector<platform::Subscription> _subscriptions;

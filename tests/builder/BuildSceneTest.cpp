@@ -6,8 +6,11 @@
 #include "builder/GoTypePartBuilder.h"
 #include "builder/GunBuilder.h"
 #include "builder/UndoCommand.h"
+#include "core/GameSettings.h"
 #include "core/IResolve.h"
 #include "gun/Gun.h"
+#include "gun/SafetySwitch.h"
+#include "interaction/InputController.h"
 #include "menu/GunSelectionPanel.h"
 #include "persistence/PrefManager.h"
 #include "persistence/SaveNode.h"
@@ -132,6 +135,37 @@ TEST_F(BuildSceneTest, ModesSwapPanelsAndAreRefusedWhileTheGunMoves) {
     Level().SetCurrentMode(Build::Mode::BuildMode);
     EXPECT_EQ(Level().CurrentMode(), Build::Mode::SimulationMode);
     EXPECT_EQ(raised.size(), 2u);
+}
+
+// The speed setting slows the simulator only; a shake fires one round.
+TEST_F(BuildSceneTest, TheSpeedSettingAndAShakeWorkTheGun) {
+    Open();
+    GameSettings::SetNormalizedSimulationSpeed(0);
+    EXPECT_EQ(engine->Clock().TimeScale(), GameSettings::SimulationSpeed());
+    EXPECT_LT(engine->Clock().TimeScale(), 1.f);
+    Level().SetCurrentMode(Build::Mode::BuildMode);
+    engine->Clock().SetTimeScale(1);
+    GameSettings::SetNormalizedSimulationSpeed(0.5f);
+    EXPECT_EQ(engine->Clock().TimeScale(), 1.f) << "the builder keeps normal time";
+
+    StepSeconds(0.6f);
+    Level().SetCurrentMode(Build::Mode::SimulationMode);
+    StepSeconds(0.6f);
+    PanelButton("Row/Load").Press();
+    StepSeconds(1.5f);
+    Need(TheGun().SafetySwitch()).SetCurrentSafetyMode(SafetySwitch::SafetyMode::Single);
+    int fired = 0;
+    const platform::Subscription shots(TheGun().Fired, [&fired] { ++fired; });
+    for (int i = 0; i < 3; ++i) {
+        InputController::ShakeDetected().Raise();
+        Step();
+    }
+    StepSeconds(1);
+    EXPECT_EQ(fired, 1);
+    GameSettings::SetEnableShakeFire(false);
+    InputController::ShakeDetected().Raise();
+    StepSeconds(1);
+    EXPECT_EQ(fired, 1) << "shake to fire is off";
 }
 
 TEST_F(BuildSceneTest, BackUndoesStepByStepThenLeavesForTheMenu) {
