@@ -18,6 +18,7 @@
 #include "persistence/PrefManager.h"
 #include "persistence/ResourceManager.h"
 #include "platform/Engine.h"
+#include "platform/EventJournal.h"
 #include "platform/SceneManager.h"
 #include "platform/services/OfflineAdNetwork.h"
 #include "platform/services/OutsideServices.h"
@@ -334,6 +335,34 @@ TEST_F(BuildPanelTest, APaintBuilderOnOfferOpensTheExplorerAndWithdrawingItClose
     EXPECT_EQ(OfferedButtons().size(), 3u);
     InFrame([&] { Panel().SetBuilders({&paint}, false); });
     EXPECT_FALSE(explorer.Showing());
+}
+
+TEST_F(BuildPanelTest, FinishReportsTheBuildDoneOnlyWhileNoRatingPromptIsDue) {
+    ResourceManager::SetIsBasicTutorialCompleted(true);
+    ResourceManager::SetRatingTotalLeftToShow(5);
+    int done = 0;
+    const platform::Subscription builds(Build::UIManager::BuildDone(), [&done] { ++done; });
+    EnterBuildMode();
+    TapBackOrFinish();
+    EXPECT_EQ(done, 1);
+
+    ResourceManager::SetRatingTotalLeftToShow(0);
+    EnterBuildMode();
+    TapBackOrFinish();
+    EXPECT_EQ(done, 1) << "the rating prompt comes first";
+}
+
+TEST_F(BuildPanelTest, ABackStepOffersTheDueRatingPromptAndYesOpensTheStorePage) {
+    ResourceManager::SetIsBasicTutorialCompleted(true);
+    ResourceManager::SetRatingTotalLeftToShow(0);
+    EnterBuildMode();
+    OpenSlot("Stock");
+    TapBackOrFinish();
+    EXPECT_EQ(Need(SharedUIManager::PopUpPanel()).MViewModel().Title, "Rate us on store?");
+    Answer("Yes");
+    EXPECT_TRUE(ResourceManager::Rated());
+    ASSERT_EQ(engine->Journal().CountOf("LinkOpened"), 1u);
+    EXPECT_EQ(engine->Journal().Entries().back()["url"], "market://details?id=com.armoryforge.game");
 }
 
 TEST_F(BuildPanelTest, ASlotThatIsNotAnItemSlotLogsAndStillPushesAStepBack) {
