@@ -83,7 +83,6 @@ platform::Routine LevelManager::StartUp() {
 
     if (UIManager* ui = UIManager::Instance()) ui->Init(InitParams{_gun->Builder()});
     SetCurrentMode(Mode::SimulationMode);
-    if (_hint) _hint->SetText(BenchGun::HintLine(*_gun));
     FitCamera();
     UIManager* ui = UIManager::Instance();
     while (ui && !ui->Initialized()) {
@@ -158,6 +157,8 @@ void LevelManager::OnModeChanged(Mode lastMode, Mode currentMode) {
     (void)lastMode;
     if (!_gun) return;
     _gun->SetInteraction(currentMode == Mode::SimulationMode);
+    // How to work the gun is said only while it can be worked.
+    if (_hint) _hint->SetText(currentMode == Mode::SimulationMode ? BenchGun::HintLine(*_gun) : "");
     if (GunBuilder* builder = _gun->Builder()) builder->SetActive(currentMode == Mode::BuildMode);
 }
 

@@ -58,6 +58,9 @@ protected:
         const std::optional<int> shown = Slot(slot).CurrentlyActive();
         return shown ? Slot(slot).GetItem(*shown)->Name() : "(nothing)";
     }
+    std::string HintText() const {
+        return Need(Object("Backdrop/Hint").GetComponent<platform::TextRenderer>()).Text();
+    }
     std::string SceneName() const { return engine->Scenes().ActiveScene().Name(); }
     // Found from its root down, so that hidden objects are found too.
     platform::SceneObject& Object(const std::string& path) const {
@@ -117,6 +120,7 @@ TEST_F(BuildSceneTest, ModesSwapPanelsAndAreRefusedWhileTheGunMoves) {
     StepSeconds(1);
     EXPECT_FALSE(Showing("SimulatePanel"));
     EXPECT_TRUE(Showing("BuildCanvas/BuildPanel"));
+    EXPECT_EQ(HintText(), "") << "nothing to work on the gun in the builder";
 
     Level().SetCurrentMode(Build::Mode::BuildMode);
     EXPECT_EQ(raised, std::vector<Build::Mode>{Build::Mode::BuildMode}) << "the same mode again is no change";
@@ -126,6 +130,7 @@ TEST_F(BuildSceneTest, ModesSwapPanelsAndAreRefusedWhileTheGunMoves) {
     EXPECT_TRUE(Showing("SimulatePanel"));
     EXPECT_FALSE(Showing("BuildCanvas/BuildPanel"));
     EXPECT_TRUE(TheGun().Interaction());
+    EXPECT_NE(HintText(), "");
 
     // The Load button sets the bolt moving: no switch until it is home.
     StepSeconds(0.6f);
