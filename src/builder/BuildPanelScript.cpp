@@ -62,12 +62,19 @@ bool ShowsEquipped(BuildPartScrollPanel& browser) {
 bool TutorialsAllowed() { return PrefManager::GetBool("AllowTutorial", false); }
 
 constexpr const char* StorePage = "market://details?id=";
+// The scene's paint panel, beside the build panel.
+constexpr const char* MaterialExplorerName = "MaterialExplorer";
 
 } // namespace
 
 void BuildPanelScript::Init(IBuilder* builder) {
     if (!builder) throw platform::Error("The build panel '" + Object().Name() + "' needs the gun's builder");
     _builder = builder;
+    // Content that names no paint panel gets the scene's, beside this one, when it has one.
+    if (!materialExplorerPanel)
+        if (platform::SceneObject* parent = Object().Parent())
+            if (platform::SceneObject* explorer = parent->Find(MaterialExplorerName))
+                materialExplorerPanel = explorer->GetComponent<ShowHidable>();
     _makingButtons = true;
     Object().SetActive(true);
     StartRoutine(MakeButtons(builder));

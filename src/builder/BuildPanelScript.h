@@ -59,7 +59,8 @@ public:
     platform::Ref<platform::RectTransform> buttonContentPanel;
     platform::ObjectTemplate buildPartScrollPanelPrefab;
     platform::Ref<platform::RectTransform> buildPartScrollPanelContainer;
-    // The paint panel (may be absent: paint builders are then only offered, never opened).
+    // The paint panel (may be absent: paint builders are then only offered, never opened). Unset, it is
+    // the ShowHidable of the object called "MaterialExplorer" beside the panel, if there is one.
     platform::Ref<ShowHidable> materialExplorerPanel;
 
     IBuilder* Builder() const { return _builder.Get(); }

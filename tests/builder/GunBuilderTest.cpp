@@ -75,12 +75,14 @@ TEST_F(GunBuilderTest, WithoutListsItOwnsEveryBuilderOfTheGunAndOffersThoseNoIte
     platform::SceneObject& gun = NewGun(PaintAndFinish);
     GunBuilder& builder = BuilderOf(gun);
     EXPECT_EQ(Names(builder.PartBuilders()),
-              (std::vector<std::string>{"Stock", "Muzzle", "Handguard", "Stock finish", "Stock paint"}));
+              (std::vector<std::string>{"Stock", "Muzzle", "Handguard", "Receiver finish", "Stock finish",
+                                        "Stock paint", "Camouflage", "Optic"}));
     EXPECT_EQ(Names(builder.InitialBuilders()),
-              (std::vector<std::string>{"Stock", "Muzzle", "Handguard", "Stock finish"}));
-    // Equal depths keep their order.
+              (std::vector<std::string>{"Stock", "Muzzle", "Handguard", "Receiver finish", "Stock finish"}));
+    // The handguard carries the optic slot, so it goes first; equal depths keep their order.
     EXPECT_EQ(Names(builder.InitOrder()),
-              (std::vector<std::string>{"Stock", "Muzzle", "Handguard", "Stock finish", "Stock paint"}));
+              (std::vector<std::string>{"Handguard", "Stock", "Muzzle", "Receiver finish", "Stock finish",
+                                        "Optic", "Stock paint", "Camouflage"}));
 }
 
 TEST_F(GunBuilderTest, EverySlotButtonIsTheGamesOwnAndFollowsItsAnchor) {
@@ -94,7 +96,7 @@ TEST_F(GunBuilderTest, EverySlotButtonIsTheGamesOwnAndFollowsItsAnchor) {
     }
     const ButtonAndPartBuild details = builder.GetUIDetailsForPartBuilder(&Need(stock));
     EXPECT_EQ(details.PartBuilder(), stock);
-    EXPECT_EQ(details.TargetTransform(), &Need(gun.Find("Body/Stock")).Transform());
+    EXPECT_EQ(details.TargetTransform(), &Need(gun.Find("BuildAnchors/Stock")).Transform());
     EXPECT_EQ(details.ButtonPrefab().node, ResourceManager::DefaultPartBuildButton().node);
     // A slot the gun gives no button: empty details, still with the game's button.
     const ButtonAndPartBuild none = builder.GetUIDetailsForPartBuilder(&Need(finish));
