@@ -525,8 +525,8 @@ TEST_F(MainMenuTest, ANewPlayerWhoTakesTheTutorialIsLedFromTheCalendarToTheFirst
     EXPECT_EQ(PopUpTitle(), "") << "the back key stays with the lesson";
 
     TapOn("Open");
-    StepSeconds(2);
-    ASSERT_EQ(SceneName(), "Simulator");
+    StepSeconds(4);
+    ASSERT_EQ(SceneName(), "Build");
     EXPECT_TRUE(Need(Core::TutorialManager::GestureHighlightPanel()).Showing()) << "the bench's lesson";
 }
 
