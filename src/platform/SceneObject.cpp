@@ -170,6 +170,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component, std::type_index t
     attached._object = this;
     attached._typeName = _engine.TypeNameOf(type);
     attached._frameHooks = frameHooks;
+    attached._typeSlot = detail::ComponentTypeSlot(type);
     _components.push_back(std::move(component));
     _engine.Register(attached);
     Lifecycle::Attached(attached);
