@@ -74,7 +74,9 @@ public:
     T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& added = *component;
-        Attach(std::move(component), typeid(T), FrameHooksOf<T>());
+        // Numbered once per type, not once per component.
+        static const std::uint32_t typeSlot = detail::ComponentTypeSlot(typeid(T));
+        Attach(std::move(component), typeid(T), FrameHooksOf<T>(), typeSlot);
         return added;
     }
 
@@ -144,7 +146,8 @@ private:
                 child->template CollectInChildren<T>(found, includeInactive);
     }
 
-    void Attach(std::unique_ptr<Component> component, std::type_index type, std::uint8_t frameHooks);
+    void Attach(std::unique_ptr<Component> component, std::type_index type, std::uint8_t frameHooks,
+                std::uint32_t typeSlot);
     std::unique_ptr<SceneObject> DetachChild(SceneObject& child);
     // Objects being built from a template stay out of the lifecycle until the whole tree is ready.
     bool UnderConstruction() const;
