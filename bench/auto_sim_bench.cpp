@@ -8,6 +8,7 @@
 #include "gun/SafetySwitch.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
+#include "platform/Object.h"
 #include "simulation/GunAutoSimulator.h"
 
 #include <benchmark/benchmark.h>
@@ -21,6 +22,11 @@ public:
     AutoRifle() : GunRange("ak47") {
         PutOnBench();
         Frames(3);
+        // Looked up once: the loop measures the simulation, not a search of the scene for its parts.
+        _simulator = &FindSimulator();
+        _rifle = &FindRifle();
+        _magazine = Part("Body/MagazineWell/Handle/Magazine").GetComponent<Magazine>();
+        if (!_magazine) throw std::runtime_error("the rifle has no magazine");
         // Racked and on automatic by the scripts, as the panel's Load and Mode buttons do.
         Settle();
         Simulator().Load();
@@ -36,21 +42,26 @@ public:
             throw std::runtime_error("the rifle did not go to automatic");
     }
 
-    GunAutoSimulator& Simulator() const {
-        auto* simulator = engine->Find("Gun_ak47")->GetComponent<GunAutoSimulator>();
-        if (!simulator) throw std::runtime_error("the rifle has no auto simulator");
-        return *simulator;
-    }
-    ::Gun& Rifle() const { return *engine->Find("Gun_ak47")->GetComponent<::Gun>(); }
-    int BulletsLeft() const {
-        const Magazine* magazine = Part("Body/MagazineWell/Handle/Magazine").GetComponent<Magazine>();
-        if (!magazine) throw std::runtime_error("the rifle has no magazine");
-        return magazine->CurrentBullets();
-    }
+    GunAutoSimulator& Simulator() const { return *_simulator; }
+    ::Gun& Rifle() const { return *_rifle; }
+    int BulletsLeft() const { return _magazine->CurrentBullets(); }
     bool AtRest() const { return !Simulator().Busy() && !Rifle().IsInTransition(); }
     void Settle() {
         for (int frame = 0; frame < 600 && !AtRest(); ++frame) Frames(1);
     }
+
+private:
+    GunAutoSimulator& FindSimulator() const {
+        auto* simulator = engine->Find("Gun_ak47")->GetComponent<GunAutoSimulator>();
+        if (!simulator) throw std::runtime_error("the rifle has no auto simulator");
+        return *simulator;
+    }
+    ::Gun& FindRifle() const { return *engine->Find("Gun_ak47")->GetComponent<::Gun>(); }
+
+    // The rifle stays on the bench and keeps its magazine in for the whole run.
+    platform::Ref<GunAutoSimulator> _simulator;
+    platform::Ref<::Gun> _rifle;
+    platform::Ref<Magazine> _magazine;
 };
 
 // One iteration: a full magazine fired on automatic by the held Fire script, frame by frame until the

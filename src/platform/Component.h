@@ -82,6 +82,7 @@ private:
     bool _started = false;
     bool _destroyed = false;
     std::uint8_t _frameHooks = NoFrameHook; // the hooks its type overrides, ticked each frame
+    std::uint32_t _typeSlot = 0;            // its own type's number for quick type checks
     int _routineCount = 0;
     std::size_t _updateSlot = 0; // where the engine's tick lists hold it
     std::size_t _lateUpdateSlot = 0;

@@ -165,11 +165,13 @@ Component* SceneObject::GetComponentByTypeName(std::string_view typeName) const 
     return nullptr;
 }
 
-void SceneObject::Attach(std::unique_ptr<Component> component, std::type_index type, std::uint8_t frameHooks) {
+void SceneObject::Attach(std::unique_ptr<Component> component, std::type_index type, std::uint8_t frameHooks,
+                         std::uint32_t typeSlot) {
     Component& attached = *component;
     attached._object = this;
     attached._typeName = _engine.TypeNameOf(type);
     attached._frameHooks = frameHooks;
+    attached._typeSlot = typeSlot;
     _components.push_back(std::move(component));
     _engine.Register(attached);
     Lifecycle::Attached(attached);

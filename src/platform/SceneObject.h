@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ComponentCast.h"
 #include "platform/FrameHooks.h"
 #include "platform/Object.h"
 #include "platform/ObjectList.h"
@@ -73,35 +74,34 @@ public:
     T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& added = *component;
-        Attach(std::move(component), typeid(T), FrameHooksOf<T>());
+        // Numbered once per type, not once per component.
+        static const std::uint32_t typeSlot = detail::ComponentTypeSlot(typeid(T));
+        Attach(std::move(component), typeid(T), FrameHooksOf<T>(), typeSlot);
         return added;
     }
 
     template <class T>
     T* GetComponent() const {
         for (const auto& component : _components)
-            if (auto* typed = dynamic_cast<T*>(component.get())) return typed;
+            if (auto* typed = As<T>(component.get())) return typed;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (const auto& component : _components)
-            if (auto* typed = dynamic_cast<T*>(component.get())) found.push_back(typed);
+            if (auto* typed = As<T>(component.get())) found.push_back(typed);
         return found;
     }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) {
         if (!includeInactive && !ActiveInHierarchy()) return nullptr;
-        if (T* own = GetComponent<T>()) return own;
-        for (SceneObject* child : _children.Walk())
-            if (T* found = child->GetComponentInChildren<T>(includeInactive)) return found;
-        return nullptr;
+        return FirstInChildren<T>(includeInactive);
     }
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) {
         std::vector<T*> found;
-        CollectInChildren(found, includeInactive);
+        if (includeInactive || ActiveInHierarchy()) CollectInChildren(found, includeInactive);
         return found;
     }
     template <class T>
@@ -120,15 +120,34 @@ private:
     friend class Lifecycle;
     friend class TemplateBuild;
 
-    template <class T>
-    void CollectInChildren(std::vector<T*>& found, bool includeInactive) {
-        if (!includeInactive && !ActiveInHierarchy()) return;
-        for (const auto& component : _components)
-            if (auto* typed = dynamic_cast<T*>(component.get())) found.push_back(typed);
-        for (SceneObject* child : _children.Walk()) child->template CollectInChildren<T>(found, includeInactive);
+    // `component` as a T, or null. C is Component, left to deduction so that this header needs only its name.
+    template <class T, class C>
+    static T* As(C* component) {
+        return detail::CastComponent<T>(component, component->_typeSlot);
     }
 
-    void Attach(std::unique_ptr<Component> component, std::type_index type, std::uint8_t frameHooks);
+    // The walks below start at an object already known to be active in the hierarchy (or with inactive
+    // ones included), so each child adds only its own flags instead of walking up to the root again.
+    bool ActiveUnderActiveParent() const { return _activeSelf && !_constructing; }
+    template <class T>
+    T* FirstInChildren(bool includeInactive) {
+        if (T* own = GetComponent<T>()) return own;
+        for (SceneObject* child : _children.Walk())
+            if (includeInactive || child->ActiveUnderActiveParent())
+                if (T* found = child->template FirstInChildren<T>(includeInactive)) return found;
+        return nullptr;
+    }
+    template <class T>
+    void CollectInChildren(std::vector<T*>& found, bool includeInactive) {
+        for (const auto& component : _components)
+            if (auto* typed = As<T>(component.get())) found.push_back(typed);
+        for (SceneObject* child : _children.Walk())
+            if (includeInactive || child->ActiveUnderActiveParent())
+                child->template CollectInChildren<T>(found, includeInactive);
+    }
+
+    void Attach(std::unique_ptr<Component> component, std::type_index type, std::uint8_t frameHooks,
+                std::uint32_t typeSlot);
     std::unique_ptr<SceneObject> DetachChild(SceneObject& child);
     // Objects being built from a template stay out of the lifecycle until the whole tree is ready.
     bool UnderConstruction() const;

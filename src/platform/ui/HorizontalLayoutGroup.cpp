@@ -3,7 +3,9 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/FieldReader.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
 
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -17,10 +19,14 @@ std::vector<RectTransform*> LaidOutChildren(const SceneObject& object) {
     return children;
 }
 
-std::vector<glm::vec2> SizesOf(const std::vector<RectTransform*>& children) {
+// The children's sizes inside the group's rectangle: each is what its own Size() reads (zero under no
+// canvas), without each child walking up to the canvas again.
+std::vector<glm::vec2> SizesOf(const std::vector<RectTransform*>& children,
+                               const std::optional<UiRect>& groupRect) {
     std::vector<glm::vec2> sizes;
     sizes.reserve(children.size());
-    for (RectTransform* child : children) sizes.push_back(child->Size());
+    for (RectTransform* child : children)
+        sizes.push_back(groupRect ? child->RectInParent(*groupRect).Size() : glm::vec2(0.f));
     return sizes;
 }
 } // namespace
@@ -32,18 +38,21 @@ float HorizontalLayoutGroup::WidthOf(const std::vector<glm::vec2>& sizes) const 
     return width;
 }
 
-float HorizontalLayoutGroup::PreferredWidth() const { return WidthOf(SizesOf(LaidOutChildren(Object()))); }
+float HorizontalLayoutGroup::PreferredWidth() const {
+    return WidthOf(SizesOf(LaidOutChildren(Object()), UiRectOf(Object())));
+}
 
 void HorizontalLayoutGroup::Apply() {
-    // The group runs at the start of every frame: its children are gathered and measured once (a size
-    // walks up to the canvas), not once per width it needs.
+    // The group runs at the start of every frame: its children are gathered once and measured inside the
+    // group's rectangle (a size of its own walks up to the canvas), not once per width it needs.
     const auto children = LaidOutChildren(Object());
     if (_fitWidth)
         if (auto* own = GetComponent<RectTransform>())
-            own->SetSize({WidthOf(SizesOf(children)), own->Size().y});
-    const UiRect rect = PlaceUi(Object()).rect;
+            own->SetSize({WidthOf(SizesOf(children, UiRectOf(Object()))), own->Size().y});
+    const std::optional<UiRect> groupRect = UiRectOf(Object());
+    const UiRect rect = groupRect.value_or(UiRect{});
     // Measured after the group's own size is set; placing one child changes no other's size.
-    const std::vector<glm::vec2> sizes = SizesOf(children);
+    const std::vector<glm::vec2> sizes = SizesOf(children, groupRect);
     const int column = static_cast<int>(_alignment) % 3, row = static_cast<int>(_alignment) / 3;
     const float free = rect.Size().x - WidthOf(sizes);
     float x = _padding.left + free * 0.5f * static_cast<float>(column);
@@ -60,6 +69,16 @@ void HorizontalLayoutGroup::Apply() {
         child->SetAnchoredPosition({x + size.x * pivot.x, -top - size.y * (1 - pivot.y)});
         x += size.x + _spacing;
     }
+}
+
+// Joined while enabled in an active object, so that the frame finds the groups without a search. The UI
+// system comes with the first canvas and then takes in the groups already enabled.
+void HorizontalLayoutGroup::OnEnable() {
+    if (UiSystem* ui = UiSystem::Existing(Engine())) ui->AddLayoutGroup(*this);
+}
+
+void HorizontalLayoutGroup::OnDisable() {
+    if (UiSystem* ui = UiSystem::Existing(Engine())) ui->RemoveLayoutGroup(*this);
 }
 
 void HorizontalLayoutGroup::Register(ComponentRegistry& registry) {

@@ -52,6 +52,10 @@ public:
 
     static void Register(ComponentRegistry& registry);
 
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
     float WidthOf(const std::vector<glm::vec2>& sizes) const;
 

@@ -19,6 +19,32 @@ const SceneObject* CanvasRoot(const SceneObject& object) {
     return root;
 }
 
+// How an object sits in its parent's rectangle; an object without a RectTransform fills its parent.
+struct Anchoring {
+    glm::vec2 anchorMin{0.f};
+    glm::vec2 anchorMax{1.f};
+    glm::vec2 pivot{0.5f};
+    glm::vec2 sizeDelta{0.f};
+};
+
+Anchoring AnchoringOf(const SceneObject& object) {
+    Anchoring anchoring;
+    if (const auto* rect = object.GetComponent<RectTransform>()) {
+        anchoring.anchorMin = rect->AnchorMin();
+        anchoring.anchorMax = rect->AnchorMax();
+        anchoring.pivot = rect->Pivot();
+        anchoring.sizeDelta = rect->SizeDelta();
+    }
+    return anchoring;
+}
+
+// The one place a rectangle is derived from its parent's, shared by the full placement and the
+// rectangle-only walk so that both give the same numbers.
+UiRect RectIn(const Anchoring& anchoring, glm::vec2 parentSize) {
+    const glm::vec2 size = (anchoring.anchorMax - anchoring.anchorMin) * parentSize + anchoring.sizeDelta;
+    return {-size * anchoring.pivot, size * (1.f - anchoring.pivot)};
+}
+
 UiPlacement Place(const SceneObject& object, const SceneObject& root) {
     UiPlacement placement;
     placement.onCanvas = true;
@@ -30,23 +56,24 @@ UiPlacement Place(const SceneObject& object, const SceneObject& root) {
         return placement;
     }
     const UiPlacement parent = Place(*object.Parent(), root);
-    glm::vec2 anchorMin(0.f), anchorMax(1.f), pivot(0.5f), sizeDelta(0.f);
-    if (const auto* rect = object.GetComponent<RectTransform>()) {
-        anchorMin = rect->AnchorMin();
-        anchorMax = rect->AnchorMax();
-        pivot = rect->Pivot();
-        sizeDelta = rect->SizeDelta();
-    }
+    const Anchoring anchoring = AnchoringOf(object);
     const platform::Transform& transform = object.Transform();
     const glm::vec2 parentSize = parent.rect.Size();
-    const glm::vec2 size = (anchorMax - anchorMin) * parentSize + sizeDelta;
-    const glm::vec2 anchorPoint = parent.rect.min + glm::mix(anchorMin, anchorMax, pivot) * parentSize;
+    const glm::vec2 anchorPoint =
+        parent.rect.min + glm::mix(anchoring.anchorMin, anchoring.anchorMax, anchoring.pivot) * parentSize;
     const glm::vec2 pivotAt = anchorPoint + glm::vec2(transform.LocalPosition());
     placement.toScreen = parent.toScreen * glm::translate(glm::mat4(1.f), glm::vec3(pivotAt, 0.f)) *
                          glm::mat4_cast(transform.LocalRotation()) *
                          glm::scale(glm::mat4(1.f), glm::vec3(glm::vec2(transform.LocalScale()), 1.f));
-    placement.rect = {-size * pivot, size * (1.f - pivot)};
+    placement.rect = RectIn(anchoring, parentSize);
     return placement;
+}
+
+// The rectangle alone: sizes depend only on the anchors up to the canvas, not on positions, turns or
+// scales, so no matrices are needed.
+UiRect LocalRect(const SceneObject& object, const SceneObject& root) {
+    if (&object == &root) return {glm::vec2(0.f), object.GetComponent<UiCanvas>()->Size()};
+    return RectIn(AnchoringOf(object), LocalRect(*object.Parent(), root).Size());
 }
 } // namespace
 
@@ -67,7 +94,17 @@ void RectTransform::SetAnchoredPosition(glm::vec2 position) {
     Transform().SetLocalPosition({position, Transform().LocalPosition().z});
 }
 
-UiRect RectTransform::Rect() const { return PlaceUi(Object()).rect; }
+std::optional<UiRect> UiRectOf(const SceneObject& object) {
+    const SceneObject* root = CanvasRoot(object);
+    if (!root) return std::nullopt;
+    return LocalRect(object, *root);
+}
+
+UiRect RectTransform::Rect() const { return UiRectOf(Object()).value_or(UiRect{}); }
+
+UiRect RectTransform::RectInParent(const UiRect& parentRect) const {
+    return RectIn({_anchorMin, _anchorMax, _pivot, _sizeDelta}, parentRect.Size());
+}
 
 UiPlacement RectTransform::Placement() const { return PlaceUi(Object()); }
 

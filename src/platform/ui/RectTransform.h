@@ -4,6 +4,8 @@
 
 #include <glm/glm.hpp>
 
+#include <optional>
+
 namespace platform {
 
 class ComponentRegistry;
@@ -59,6 +61,8 @@ public:
 
     // The rectangle in its own space, and on the screen.
     UiRect Rect() const;
+    // The rectangle it has inside a parent of `parentRect`, as Rect gives it when that is its parent's.
+    UiRect RectInParent(const UiRect& parentRect) const;
     UiPlacement Placement() const;
     // The width and height the rectangle has now.
     glm::vec2 Size() const { return Rect().Size(); }
@@ -77,6 +81,9 @@ private:
 
 // Places any object: under a canvas by its rectangle (or its parent's whole rectangle without one).
 UiPlacement PlaceUi(const SceneObject& object);
+// The object's rectangle as PlaceUi gives it, without working out where it lies on the screen; nothing
+// when the object is under no canvas.
+std::optional<UiRect> UiRectOf(const SceneObject& object);
 // The canvas at the root of the object's UI tree, or null.
 UiCanvas* RootCanvasOf(const SceneObject& object);
 

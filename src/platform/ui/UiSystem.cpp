@@ -69,6 +69,12 @@ UiSystem& UiSystem::For(Engine& engine) {
 }
 
 UiSystem::UiSystem(Engine& engine) : _engine(engine) {
+    // Groups enabled before the first canvas woke had no system to join.
+    engine.ForEachActiveObject([this](SceneObject& object) {
+        for (HorizontalLayoutGroup* group : object.GetComponents<HorizontalLayoutGroup>())
+            if (group->Enabled()) AddLayoutGroup(*group);
+        return true;
+    });
     _frameStarted = engine.FrameStarted.Subscribe([this] {
         RefreshLayout(_engine);
         ProcessTouches();
@@ -91,9 +97,36 @@ Graphic* UiSystem::Raycast(Engine& engine, glm::vec2 screen) {
 }
 
 void UiSystem::RefreshLayout(Engine& engine) {
-    for (UiCanvas* canvas : CanvasesOf(engine))
-        for (HorizontalLayoutGroup* group : canvas->Object().GetComponentsInChildren<HorizontalLayoutGroup>())
-            if (group->Enabled()) group->Apply();
+    if (const UiSystem* ui = Existing(engine))
+        for (HorizontalLayoutGroup* group : ui->LaidOutGroups()) group->Apply();
+}
+
+std::vector<HorizontalLayoutGroup*> UiSystem::LaidOutGroups() const {
+    const std::vector<UiCanvas*> canvases = RootCanvases();
+    // The list may hold more than is laid out now (a group under no drawn canvas, one disabled since),
+    // never less: every enabled group in an active object joined it.
+    struct Placed {
+        HorizontalLayoutGroup* group;
+        std::size_t canvas;
+    };
+    std::vector<Placed> placed;
+    for (const Ref<HorizontalLayoutGroup>& known : _layoutGroups) {
+        HorizontalLayoutGroup* group = known.Get();
+        if (!group || !group->Enabled() || !group->Object().ActiveInHierarchy()) continue;
+        const auto canvas = std::find(canvases.begin(), canvases.end(), RootCanvasOf(group->Object()));
+        if (canvas != canvases.end())
+            placed.push_back({group, static_cast<std::size_t>(canvas - canvases.begin())});
+    }
+    // Canvas by canvas, in drawing order; inside one, parents before children and siblings in order (a
+    // row that fits its width is measured by the row around it after it has been laid out).
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        if (a.canvas != b.canvas) return a.canvas < b.canvas;
+        return a.group->Object().ComesBefore(b.group->Object());
+    });
+    std::vector<HorizontalLayoutGroup*> groups;
+    groups.reserve(placed.size());
+    for (const Placed& entry : placed) groups.push_back(entry.group);
+    return groups;
 }
 
 void UiSystem::Draw(Engine& engine, Canvas& canvas, glm::vec2 origin, glm::vec2 size) {
@@ -115,6 +148,18 @@ void UiSystem::AddCanvas(UiCanvas& canvas) {
 
 void UiSystem::RemoveCanvas(UiCanvas& canvas) {
     std::erase_if(_canvases, [&](const Ref<UiCanvas>& known) { return known.IsEmpty() || known == &canvas; });
+}
+
+void UiSystem::AddLayoutGroup(HorizontalLayoutGroup& group) {
+    for (const Ref<HorizontalLayoutGroup>& known : _layoutGroups)
+        if (known == &group) return;
+    _layoutGroups.emplace_back(group);
+}
+
+void UiSystem::RemoveLayoutGroup(HorizontalLayoutGroup& group) {
+    std::erase_if(_layoutGroups, [&](const Ref<HorizontalLayoutGroup>& known) {
+        return known.IsEmpty() || known == &group;
+    });
 }
 
 std::vector<UiCanvas*> UiSystem::RootCanvases() const {

@@ -16,6 +16,7 @@ namespace platform {
 class Canvas;
 class Engine;
 class Graphic;
+class HorizontalLayoutGroup;
 class ScrollView;
 class Selectable;
 class UiCanvas;
@@ -48,6 +49,10 @@ public:
     // scene. Called by UiCanvas only.
     void AddCanvas(UiCanvas& canvas);
     void RemoveCanvas(UiCanvas& canvas);
+    // Layout groups join the same way, so that laying out never searches the canvases' trees. Called by
+    // HorizontalLayoutGroup only.
+    void AddLayoutGroup(HorizontalLayoutGroup& group);
+    void RemoveLayoutGroup(HorizontalLayoutGroup& group);
     // The canvases at the roots of UI trees that are drawn, lower sorting orders first, then in the order
     // of the hierarchy (the active scene before the objects that survive scene loads).
     std::vector<UiCanvas*> RootCanvases() const;
@@ -62,6 +67,9 @@ public:
 private:
     explicit UiSystem(Engine& engine);
     void ProcessTouches();
+    // The enabled groups in active objects under the drawn canvases, in the order a walk of those
+    // canvases' trees meets them.
+    std::vector<HorizontalLayoutGroup*> LaidOutGroups() const;
 
     struct Pointer {
         int fingerId = 0;
@@ -73,7 +81,8 @@ private:
     Pointer* Find(int fingerId);
 
     Engine& _engine;
-    std::vector<Ref<UiCanvas>> _canvases; // in the order they were enabled
+    std::vector<Ref<UiCanvas>> _canvases;                  // in the order they were enabled
+    std::vector<Ref<HorizontalLayoutGroup>> _layoutGroups; // likewise; also those enabled before this system
     std::vector<Pointer> _pointers;
     EventToken _frameStarted;
 };

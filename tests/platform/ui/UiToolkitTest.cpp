@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace platform {
 namespace {
@@ -83,6 +84,85 @@ TEST_F(UiLayoutTest, LayoutGroupLinesChildrenUpInsideItsMargins) {
     group.SetFitWidth(true);
     Step();
     EXPECT_FLOAT_EQ(row.Size().x, 115);
+}
+
+// Rows measure their children inside their own rectangle: a child stretched by its anchors is as wide as
+// its own Size() says.
+TEST_F(UiLayoutTest, LayoutGroupMeasuresStretchedChildrenAsTheyMeasureThemselves) {
+    RectTransform& row = Box("Row", {0, 0}, {400, 100});
+    auto& group = row.Object().AddComponent<HorizontalLayoutGroup>();
+    RectTransform& half = Box("Half", {0, 0}, {-10, 0}, &row.Object());
+    half.SetAnchorMax({0.5f, 1});
+    const glm::vec2 before = half.Size();
+    EXPECT_FLOAT_EQ(before.x, 190);
+    EXPECT_FLOAT_EQ(group.PreferredWidth(), 190);
+    group.Apply();
+    EXPECT_EQ(half.SizeDelta(), before); // now anchored at one point, it keeps the size it had
+    EXPECT_EQ(half.Size(), before);
+
+    // Under no canvas every size reads as nothing.
+    row.Object().SetParent(nullptr);
+    EXPECT_FLOAT_EQ(group.PreferredWidth(), 0);
+}
+
+// The frame lays out every enabled row in an active object under a drawn canvas (rows enabled before the
+// first canvas woke too), and a row inside a row after the row around it.
+TEST_F(UiLayoutTest, TheFrameLaysOutTheRowsOfDrawnCanvasesParentsFirst) {
+    Restart(); // no canvas, no UI system
+    canvas = nullptr;
+    SceneObject& screen = engine->CreateObject("Screen");
+    RectTransform& early = Box("Early", {0, 0}, {300, 100}, &screen);
+    early.Object().AddComponent<HorizontalLayoutGroup>().SetPadding({7, 0, 0, 0});
+    RectTransform& earlyItem = Box("EarlyItem", {50, 50}, {20, 20}, &early.Object());
+    Step();
+    EXPECT_FLOAT_EQ(earlyItem.AnchoredPosition().x, 50);
+    canvas = &screen.AddComponent<UiCanvas>();
+    Step();
+    EXPECT_FLOAT_EQ(earlyItem.AnchoredPosition().x, 7);
+
+    // The inner row joins before the outer one; still the outer row goes first, seeing the inner row's
+    // old width, and the next frame catches up.
+    RectTransform& outer = Box("Outer", {0, 200}, {600, 100});
+    RectTransform& inner = Box("Inner", {0, 0}, {10, 50}, &outer.Object());
+    RectTransform& after = Box("After", {0, 0}, {30, 20}, &outer.Object());
+    auto& innerGroup = inner.Object().AddComponent<HorizontalLayoutGroup>();
+    innerGroup.SetFitWidth(true);
+    RectTransform& item = Box("Item", {0, 0}, {60, 20}, &inner.Object());
+    outer.Object().AddComponent<HorizontalLayoutGroup>().SetSpacing(5);
+    Step();
+    EXPECT_FLOAT_EQ(inner.Size().x, 60);
+    EXPECT_FLOAT_EQ(after.AnchoredPosition().x, 15);
+    Step();
+    EXPECT_FLOAT_EQ(after.AnchoredPosition().x, 65);
+
+    // Off while its object is inactive, its group disabled or its canvas not drawn; back in the next frame.
+    struct Case {
+        const char* what;
+        std::function<void(bool)> set;
+    };
+    const Case cases[] = {
+        {"object", [&](bool on) { outer.Object().SetActive(on); }},
+        {"group", [&](bool on) { innerGroup.SetEnabled(on); }},
+        {"canvas", [&](bool on) { canvas->SetEnabled(on); }},
+    };
+    float width = 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.set(false);
+        item.SetSizeDelta({width + 10, 20});
+        Step();
+        EXPECT_FLOAT_EQ(inner.Size().x, width);
+        width += 10;
+        c.set(true);
+        Step();
+        EXPECT_FLOAT_EQ(inner.Size().x, width);
+    }
+
+    // Moved out from under the canvas, a row is left as it is.
+    inner.Object().SetParent(nullptr);
+    item.SetSizeDelta({5, 20});
+    Step();
+    EXPECT_FLOAT_EQ(inner.SizeDelta().x, width);
 }
 
 TEST(ColorTagsTest, SplitsTextIntoColouredRuns) {
