@@ -2,6 +2,7 @@
 
 #include "builder/BuildInterfaces.h"
 #include "builder/BuildItems.h"
+#include "builder/PartIcons.h"
 #include "core/IInitializable.h"
 #include "persistence/LockDetails.h"
 #include "platform/Component.h"
@@ -38,7 +39,7 @@ public:
     [[noreturn]] void SetLocked(bool locked) override;
     std::string Name() const override;
     const ::LockDetails& LockDetails() const override { return _lockDetails; }
-    // The configured icon, else the sprite drawn on the same object, else none.
+    // The configured icon, else the sprite drawn on the same object, else a picture of the part itself.
     std::shared_ptr<platform::Texture> Icon() const;
     std::vector<IExtraPart*> Extras() const override { return extras.Extras(); }
     bool HasExtra() const override { return extras.HasExtra(); }
@@ -51,4 +52,5 @@ public:
 
 private:
     bool _initialized = false;
+    PartIcon _drawnIcon;
 };

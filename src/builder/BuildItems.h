@@ -1,6 +1,7 @@
 #pragma once
 
 #include "builder/BuildInterfaces.h"
+#include "builder/PartIcons.h"
 #include "persistence/LockDetails.h"
 #include "platform/Object.h"
 
@@ -12,6 +13,7 @@ namespace platform {
 class Component;
 class FieldReader;
 class Material;
+class Renderer;
 class Texture;
 } // namespace platform
 
@@ -58,8 +60,12 @@ public:
     std::shared_ptr<platform::Material> _material;
     bool useDefaultMaterial = false;
     ItemExtras extras;
+    // The part the material goes on, set by the slot's builder: the icon is the part in the material.
+    platform::Ref<platform::Renderer> iconPart;
 
     std::shared_ptr<platform::Material> Material() const override;
+    // The configured icon, else the part drawn in the material.
+    std::shared_ptr<platform::Texture> Icon() const override;
     // The material's name ("" without one).
     std::string Id() const override;
     std::string Name() const override;
@@ -74,4 +80,5 @@ public:
 
 private:
     bool _active = false;
+    PartIcon _drawnIcon;
 };
