@@ -117,14 +117,15 @@ protected:
     RevolverPanelTest() : PanelTest("revolver") {}
 };
 
-// A quick tap on Fire is a whole pull: the hammer falls on a fresh chamber every time.
+// A quick tap on Fire is a whole pull, however short: the hammer falls on a fresh chamber every time.
 TEST_F(RevolverPanelTest, SixTapsOnFireFireTheSixChambers) {
     auto& fire = static_cast<HoldButton&>(ButtonNamed("Fire"));
     for (std::size_t tap = 1; tap <= 6; ++tap) {
         SCOPED_TRACE(tap);
         ASSERT_TRUE(Interactable("Fire"));
+        // Every other tap lets go before the trigger has moved at all.
         fire.PointerDown({0, 0});
-        Frames(1);
+        Frames(static_cast<int>(tap % 2));
         fire.PointerUp({0, 0}, true);
         WaitSeconds(1.2f);
         ASSERT_EQ(Count("Fired"), tap);
