@@ -14,6 +14,7 @@ namespace platform {
 class Material;
 class Object;
 class SceneObject;
+class Texture;
 } // namespace platform
 
 // The builder's vocabulary: what can be saved and reverted, the part builders of a gun's slots and the
@@ -59,6 +60,8 @@ public:
     // This alternative is the one shown on the gun.
     virtual bool Active() const = 0;
     virtual void SetActive(bool active) = 0;
+    // The picture on the alternative's tile in the part browser, or null.
+    virtual std::shared_ptr<platform::Texture> Icon() const { return nullptr; }
 };
 
 // An alternative that is a scene object of the gun. (The item kinds share one IBuildItem, so that a view

@@ -39,8 +39,8 @@ public:
     [[noreturn]] void SetLocked(bool locked) override;
     std::string Name() const override;
     const ::LockDetails& LockDetails() const override { return _lockDetails; }
-    // The configured icon, else the sprite drawn on the same object, else a picture of the part itself.
-    std::shared_ptr<platform::Texture> Icon() const;
+    // The configured icon, else the sprite drawn on the same object, else none.
+    std::shared_ptr<platform::Texture> Icon() const override;
     std::vector<IExtraPart*> Extras() const override { return extras.Extras(); }
     bool HasExtra() const override { return extras.HasExtra(); }
     bool Active() const override;
@@ -52,5 +52,6 @@ public:
 
 private:
     bool _initialized = false;
+    // Without a configured icon or a sprite: a picture of the part itself.
     PartIcon _drawnIcon;
 };

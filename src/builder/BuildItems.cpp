@@ -16,7 +16,7 @@ void ItemWithSpriteIcon::SetLocked(bool) {
 }
 
 std::shared_ptr<platform::Texture> ItemWithSpriteIcon::Icon() const {
-    return _icon.empty() ? nullptr : platform::Engine::Current().Graphics().GetTexture(_icon);
+    return _icon.empty() ? DrawnIcon() : platform::Engine::Current().Graphics().GetTexture(_icon);
 }
 
 void ItemWithSpriteIcon::ReadItemFields(platform::FieldReader& fields) {
@@ -39,8 +39,7 @@ std::shared_ptr<platform::Material> BuildItemMaterialType::Material() const {
     return useDefaultMaterial ? ResourceManager::DefaultPartBuildMaterial() : _material;
 }
 
-std::shared_ptr<platform::Texture> BuildItemMaterialType::Icon() const {
-    if (!_icon.empty()) return ItemWithSpriteIcon::Icon();
+std::shared_ptr<platform::Texture> BuildItemMaterialType::DrawnIcon() const {
     platform::Renderer* part = iconPart.Get();
     if (!part) return nullptr;
     return _drawnIcon.Get(part->Object().Root().Name(), Name(), [this, part](const platform::Camera& camera) {

@@ -39,6 +39,10 @@ public:
 
     // Reads the three fields above.
     void ReadItemFields(platform::FieldReader& fields);
+
+protected:
+    // The icon without a configured one: none here.
+    virtual std::shared_ptr<platform::Texture> DrawnIcon() const { return nullptr; }
 };
 
 // The extras of an item: the configured components that are builders; HasExtra says whether any
@@ -60,12 +64,9 @@ public:
     std::shared_ptr<platform::Material> _material;
     bool useDefaultMaterial = false;
     ItemExtras extras;
-    // The part the material goes on, set by the slot's builder: the icon is the part in the material.
-    platform::Ref<platform::Renderer> iconPart;
 
     std::shared_ptr<platform::Material> Material() const override;
-    // The configured icon, else the part drawn in the material.
-    std::shared_ptr<platform::Texture> Icon() const override;
+    std::shared_ptr<platform::Texture> Icon() const override { return ItemWithSpriteIcon::Icon(); }
     // The material's name ("" without one).
     std::string Id() const override;
     std::string Name() const override;
@@ -77,6 +78,13 @@ public:
     // One record of a material slot's list: {"_name": "", "_icon": "", "lockDetails": {...},
     // "_material": "CamoWoodland", "useDefaultMaterial": false, "_extras": ["@Body/Stock:MaterialBuilder"]}
     void ReadFields(platform::FieldReader& fields);
+
+    // The part the material goes on, set by the slot's builder: without a configured icon, the icon is the
+    // part drawn in the material.
+    platform::Ref<platform::Renderer> iconPart;
+
+protected:
+    std::shared_ptr<platform::Texture> DrawnIcon() const override;
 
 private:
     bool _active = false;

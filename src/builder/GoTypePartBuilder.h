@@ -35,6 +35,7 @@ public:
         bool Active() const override { return _item->Active(); }
         void SetActive(bool active) override { _item->SetActive(active); }
         platform::SceneObject* PartGO() const override { return _item->PartGO(); }
+        std::shared_ptr<platform::Texture> Icon() const override { return _item->Icon(); }
         BuildItemGoType& Item() const { return *_item; }
 
     private:

@@ -41,6 +41,7 @@ public:
         bool Active() const override { return _active; }
         void SetActive(bool active) override { _active = active; }
         std::shared_ptr<platform::Material> Material() const override { return _item.Material(); }
+        std::shared_ptr<platform::Texture> Icon() const override { return _item.Icon(); }
 
     private:
         const BuildItemMaterialType& _item;

@@ -84,6 +84,11 @@ TEST_P(PartIconsTest, EveryAlternativeShowsItsOwnPartOnceDrawn) {
             EXPECT_EQ(item->Icon(), icons.back()) << "drawn once";
         }
         ExpectDistinct(slot->buildName, names, icons);
+        // The browser's tiles ask the slot's views of the items.
+        slot->SetExtra(&gun);
+        slot->Init();
+        for (std::size_t i = 0; i < icons.size(); ++i)
+            EXPECT_EQ(Need(slot->GetItem(static_cast<int>(i))).Icon(), icons[i]) << names[i];
     }
     for (MaterialTypePartBuilder* paint : Gun().GetComponents<MaterialTypePartBuilder>()) {
         paint->SetExtra(&gun);
@@ -98,6 +103,8 @@ TEST_P(PartIconsTest, EveryAlternativeShowsItsOwnPartOnceDrawn) {
             EXPECT_EQ(item.Icon(), icons.back()) << "drawn once";
         }
         ExpectDistinct(paint->buildName, names, icons);
+        for (std::size_t i = 0; i < icons.size(); ++i)
+            EXPECT_EQ(Need(paint->GetItem(static_cast<int>(i))).Icon(), icons[i]) << names[i];
         EXPECT_EQ(part.SharedMaterial(), own) << "the gun keeps its own paint";
     }
 }
