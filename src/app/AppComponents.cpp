@@ -33,6 +33,7 @@
 #include "app/ShotRefusalCue.h"
 #include "app/ShowHidable.h"
 #include "app/SimpleProgressBar.h"
+#include "app/ViewportAnchor.h"
 #include "platform/ComponentRegistry.h"
 
 namespace {
@@ -85,4 +86,5 @@ void RegisterAppComponents(platform::ComponentRegistry& registry) {
     LoadLevelManager::Register(registry);
     Loading::Register(registry);
     SimpleProgressBar::Register(registry);
+    ViewportAnchor::Register(registry);
 }

@@ -1,5 +1,6 @@
 #include "app/FireModeDisplay.h"
 
+#include "app/BenchGun.h"
 #include "app/SimulatorStage.h"
 #include "gun/Gun.h"
 #include "gun/SafetySwitch.h"
@@ -22,7 +23,7 @@ std::string FireModeDisplay::ModeWord(const Gun& gun) {
 }
 
 void FireModeDisplay::Update() {
-    const ::Gun* gun = _stage ? _stage->Gun() : nullptr;
+    const ::Gun* gun = BenchGun::Find(_stage.Get());
     const std::string word = gun ? ModeWord(*gun) : "";
     if (word == _shown) return;
     _shown = word;
@@ -43,7 +44,7 @@ void FireModeDisplay::WriteState(nlohmann::json& state) const {
 void FireModeDisplay::Register(platform::ComponentRegistry& registry) {
     registry.Register<FireModeDisplay>("FireModeDisplay",
                                        [](FireModeDisplay& display, platform::FieldReader& fields) {
-                                           fields.Require("stage", display._stage);
+                                           fields.Read("stage", display._stage);
                                            fields.Require("panel", display._panel);
                                            fields.Require("label", display._label);
                                        });

@@ -1,5 +1,6 @@
 #include "app/FirstRunGlow.h"
 
+#include "app/BenchGun.h"
 #include "app/SimulatorStage.h"
 #include "gun/Gun.h"
 #include "gun/SimpleIntractableGunPart.h"
@@ -42,7 +43,7 @@ void FirstRunGlow::OnDragStart(platform::SceneObject* object) {
 }
 
 void FirstRunGlow::Update() {
-    const ::Gun* gun = _stage && _stage->Ready() ? _stage->Gun() : nullptr;
+    const ::Gun* gun = BenchGun::FindReady(_stage.Get());
     const bool wanted = gun && !FirstGrabDone() && !Engine().Input().HoverPosition();
     if (!wanted) {
         Unlight();
@@ -92,6 +93,6 @@ void FirstRunGlow::WriteState(nlohmann::json& state) const {
 
 void FirstRunGlow::Register(platform::ComponentRegistry& registry) {
     registry.Register<FirstRunGlow>("FirstRunGlow", [](FirstRunGlow& glow, platform::FieldReader& fields) {
-        fields.Require("stage", glow._stage);
+        fields.Read("stage", glow._stage);
     });
 }

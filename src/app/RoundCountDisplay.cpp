@@ -1,5 +1,6 @@
 #include "app/RoundCountDisplay.h"
 
+#include "app/BenchGun.h"
 #include "app/SimulatorStage.h"
 #include "core/GameSettings.h"
 #include "gun/BoltCarrier.h"
@@ -45,7 +46,7 @@ std::string RoundCountDisplay::Format(const Count& count) {
 void RoundCountDisplay::Update() {
     const bool wanted = GameSettings::ShowRoundCount();
     platform::SceneObject* panel = _panel.Get();
-    const ::Gun* gun = _stage ? _stage->Gun() : nullptr;
+    const ::Gun* gun = BenchGun::Find(_stage.Get());
     if (panel && panel->ActiveSelf() != (wanted && gun)) panel->SetActive(wanted && gun);
     if (!wanted || !gun) return;
     // Only a change is written, so a still bench stays a still picture.
@@ -65,7 +66,7 @@ void RoundCountDisplay::WriteState(nlohmann::json& state) const {
 void RoundCountDisplay::Register(platform::ComponentRegistry& registry) {
     registry.Register<RoundCountDisplay>("RoundCountDisplay",
                                          [](RoundCountDisplay& display, platform::FieldReader& fields) {
-                                             fields.Require("stage", display._stage);
+                                             fields.Read("stage", display._stage);
                                              fields.Require("panel", display._panel);
                                              fields.Require("label", display._label);
                                          });

@@ -1,5 +1,6 @@
 #include "app/ShotRefusalCue.h"
 
+#include "app/BenchGun.h"
 #include "app/SimulatorStage.h"
 #include "gun/Gun.h"
 #include "platform/AudioSource.h"
@@ -55,7 +56,7 @@ void ShotRefusalCue::OnRefused(const std::vector<ShootFailReason>& reasons) {
 
 void ShotRefusalCue::Update() {
     // The gun on the bench can change: the cue listens to the one there now.
-    Gun* gun = _stage ? _stage->Gun() : nullptr;
+    Gun* gun = BenchGun::Find(_stage.Get());
     if (gun != _followed.Get()) Follow(gun);
     if (!_showing) return;
     // Real time: a held trigger may slow the game down.
@@ -82,7 +83,7 @@ void ShotRefusalCue::WriteState(nlohmann::json& state) const {
 void ShotRefusalCue::Register(platform::ComponentRegistry& registry) {
     registry.Register<ShotRefusalCue>("ShotRefusalCue",
                                       [](ShotRefusalCue& cue, platform::FieldReader& fields) {
-                                          fields.Require("stage", cue._stage);
+                                          fields.Read("stage", cue._stage);
                                           fields.Require("group", cue._group);
                                           fields.Require("label", cue._label);
                                           fields.Read("click", cue._click);

@@ -1,5 +1,6 @@
 #include "app/SimulatorStage.h"
 
+#include "app/BenchGun.h"
 #include "app/BenchHint.h"
 #include "app/GestureHints.h"
 #include "core/GameSettings.h"
@@ -28,6 +29,7 @@ void SimulatorStage::RequireGun(platform::Engine& engine, const std::string& gun
 }
 
 void SimulatorStage::Awake() {
+    _instance.Get() = this;
     GunsManager* guns = GunsManager::Instance();
     try {
         if (!guns) throw platform::Error("the scene has no GunsManager");
@@ -205,11 +207,10 @@ void SimulatorStage::ShowHint() {
     // The parts have made their detectors by now: the hint says what they take, unless the gun's own
     // line stands in their place or they take nothing.
     const BenchHint* own = _gunObject->GetComponent<BenchHint>();
-    const std::string fromParts = _gun ? GestureHints::LineOf(*_gun) : "";
-    if (own && (own->Override() || fromParts.empty()))
-        _hint->SetText(own->Text());
+    if (_gun)
+        _hint->SetText(BenchGun::HintLine(*_gun));
     else
-        _hint->SetText(fromParts);
+        _hint->SetText(own ? own->Text() : "");
 }
 
 void SimulatorStage::OnShake() {

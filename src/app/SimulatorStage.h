@@ -32,8 +32,8 @@ public:
 // Puts a gun of the catalogue to work in the plain simulator scene: builds it from its template on the
 // bench, readies it, then, once its parts have had their first frame, hands it the scene's input
 // controller and lets the player touch it. The previous and next arrows swap it for the neighbouring
-// unlocked gun of the catalogue. A shake of the device squeezes the trigger once while the shake-to-fire setting
-// is on. Content:
+// unlocked gun of the catalogue. A shake of the device squeezes the trigger once while the shake-to-fire
+// setting is on. Content:
 //   {"type": "SimulatorStage", "input": "@/Input:InputController", "benchPosition": [-1, 1, 0],
 //    "hint": "@/Backdrop/Hint:TextRenderer", "previousButton": "@/Hud/PreviousGun:Button",
 //    "nextButton": "@/Hud/NextGun:Button"}
@@ -45,6 +45,9 @@ public:
     // Fails with an UnknownGunError unless the catalogue holds the gun, and with a ContentError when the
     // catalogue is bad.
     static void RequireGun(platform::Engine& engine, const std::string& gunId);
+
+    // The scene's stage; null when the scene has none.
+    static SimulatorStage* Instance() { return _instance.Get().Get(); }
 
     ::Gun* Gun() const { return _gun.Get(); }
     const ::GunDetails* GunDetails() const { return _details.get(); }
@@ -92,6 +95,7 @@ private:
     platform::Routine SqueezeOnce();
 
     static inline ClassWide<std::string> _chosenGun;
+    static inline ClassWide<platform::Ref<SimulatorStage>> _instance;
 
     std::optional<GunsScriptable> _catalogue;
     std::size_t _index = 0;

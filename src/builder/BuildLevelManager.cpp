@@ -1,6 +1,9 @@
 #include "builder/BuildLevelManager.h"
 
+#include "app/BenchGun.h"
 #include "app/GameManager.h"
+#include "app/SceneEvent.h"
+#include "app/SimulatorStage.h"
 #include "builder/BuildUIManager.h"
 #include "builder/GunBuilder.h"
 #include "core/GameSettings.h"
@@ -9,7 +12,9 @@
 #include "gun/Gun.h"
 #include "interaction/InputController.h"
 #include "menu/GunDetails.h"
+#include "menu/GunSelectionPanel.h"
 #include "menu/GunsManager.h"
+#include "persistence/PrefManager.h"
 #include "platform/Camera.h"
 #include "platform/Clock.h"
 #include "platform/ComponentRegistry.h"
@@ -18,6 +23,7 @@
 #include "platform/Error.h"
 #include "platform/FieldReader.h"
 #include "platform/SceneObject.h"
+#include "platform/TextRenderer.h"
 #include "services/AdsManager.h"
 #include "simulation/GunAutoSimulator.h"
 
@@ -51,12 +57,12 @@ void LevelManager::Init() {
 }
 
 platform::Routine LevelManager::StartUp() {
-    const std::string gunId = GameManager::BuildLoadGunDetails().gunId;
     GunsManager* guns = GunsManager::Instance();
+    const std::string gunId = GunToOpen();
     _task = guns ? guns->GetGun(gunId) : nullptr;
     if (!_task) {
         // Nothing to show: the scene stays in its start-up.
-        Engine().Log().Error(
+        Engine().Log().Warning(
             "The build scene has no gun to show: " +
             std::string(guns ? "the catalogue has no gun '" + gunId + "'" : "no GunsManager"));
         co_await platform::Until{[] { return false; }};
@@ -66,8 +72,14 @@ platform::Routine LevelManager::StartUp() {
     if (!PlaceGun(*_task)) co_await platform::Until{[] { return false; }};
 
     _gun->Init();
+    // The parts make their detectors in their first frame; some follow Interaction only from the next time
+    // it is set, so the gun is handed its input after that frame.
+    // A gun made during a frame has its first frame in the next one: its parts are up after that.
+    co_await platform::NextFrame{};
+    co_await platform::NextFrame{};
+    while (_gun && !_gun->Initialized()) co_await platform::NextFrame{};
+    if (!_gun) co_return;
     _gun->SetInteractionProvider(InputController::Instance());
-    while (!_gun->Initialized()) co_await platform::NextFrame{};
 
     if (UIManager* ui = UIManager::Instance()) ui->Init(InitParams{_gun->Builder()});
     SetCurrentMode(Mode::SimulationMode);
@@ -77,6 +89,23 @@ platform::Routine LevelManager::StartUp() {
         co_await platform::NextFrame{};
         ui = UIManager::Instance();
     }
+}
+
+std::string LevelManager::GunToOpen() {
+    std::string gunId = GameManager::BuildLoadGunDetails().gunId;
+    // Opened straight (--scene Build): the gun asked for on the command line, else the menu's last one,
+    // else the catalogue's first.
+    if (gunId.empty()) gunId = SimulatorStage::ChosenGun();
+    if (gunId.empty()) gunId = PrefManager::GetString(GunSelectionPanel::LastOrCurrentSelectGunId);
+    GunsManager* guns = GunsManager::Instance();
+    if (gunId.empty() && guns) {
+        try {
+            if (guns->Guns().Count() > 0) gunId = guns->Guns().Guns().front()->Id();
+        } catch (const platform::Error&) {
+            // A catalogue that cannot be read has no gun to offer.
+        }
+    }
+    return gunId;
 }
 
 bool LevelManager::PlaceGun(const GunDetailsTask& task) {
@@ -95,7 +124,7 @@ bool LevelManager::PlaceGun(const GunDetailsTask& task) {
                          {"rotation", {angles.x, angles.y, angles.z}}}}});
     platform::SceneObject* object = nullptr;
     try {
-        object = &Engine().Instantiate(platform::ObjectTemplate{node, _gunPrefab.file, ""});
+        object = &Engine().Instantiate(platform::ObjectTemplate{node, GunsScriptable::File, ""});
     } catch (const platform::ContentError& error) {
         Engine().Log().Error("The gun '" + id + "' could not be built: " + error.what());
         return false;
@@ -128,6 +157,8 @@ void LevelManager::OnModeChanged(Mode lastMode, Mode currentMode) {
     (void)lastMode;
     if (!_gun) return;
     _gun->SetInteraction(currentMode == Mode::SimulationMode);
+    // How to work the gun is said only while it can be worked.
+    if (_hint) _hint->SetText(currentMode == Mode::SimulationMode ? BenchGun::HintLine(*_gun) : "");
     if (GunBuilder* builder = _gun->Builder()) builder->SetActive(currentMode == Mode::BuildMode);
 }
 
@@ -196,8 +227,11 @@ void LevelManager::OnSimulationSpeedChanged() {
 void LevelManager::OnShake() {
     if (!GameSettings::EnableShakeFire() || !_gun) return;
     GunAutoSimulator* simulator = _gun->GetComponent<GunAutoSimulator>();
-    // A shake lasts several frames: one shot per shake.
-    if (simulator && !simulator->Busy()) simulator->FireOnce();
+    // A shake lasts several frames: one shot per shake (the rest of it, half a second, is not heard).
+    const double now = Engine().Clock().RealTime();
+    if (!simulator || simulator->Busy() || now - _lastShakeFire < ShakeQuietTime) return;
+    _lastShakeFire = now;
+    simulator->FireOnce();
 }
 
 void LevelManager::WriteState(nlohmann::json& state) const {
@@ -213,7 +247,12 @@ void LevelManager::Register(platform::ComponentRegistry& registry) {
                                     [](LevelManager& manager, platform::FieldReader& fields) {
                                         fields.Read("_camera", manager._camera);
                                         fields.Read("_gunPoint", manager._gunPoint);
+                                        fields.Read("hint", manager._hint);
                                     });
+    SceneEvent::RegisterCall<LevelManager>(
+        "ToSimulationMode", [](LevelManager& manager) { manager.SetCurrentMode(Mode::SimulationMode); });
+    SceneEvent::RegisterCall<LevelManager>(
+        "ToBuildMode", [](LevelManager& manager) { manager.SetCurrentMode(Mode::BuildMode); });
 }
 
 } // namespace Build

@@ -19,6 +19,7 @@ namespace platform {
 class Camera;
 class ComponentRegistry;
 class SceneObject;
+class TextRenderer;
 } // namespace platform
 
 class GunDetails;
@@ -32,11 +33,15 @@ namespace Build {
 // camera to it and owns the scene's mode: the simulator (the gun answers touches) or the builder (the
 // gun's builder is active). A mode change asked for while the gun's parts move is dropped. Panels that
 // must finish something before the scene is left register here. Content:
-//   {"type": "BuildLevelManager", "_camera": "@/Main Camera:Camera", "_gunPoint": "@/GunPoint"}
+// The bench's hint line, when given, tells how to work the gun. Content:
+//   {"type": "BuildLevelManager", "_camera": "@/Main Camera:Camera", "_gunPoint": "@/GunPoint",
+//    "hint": "@/Backdrop/Hint:TextRenderer"}
 class LevelManager : public platform::Component, public IInitializable<> {
 public:
     // The orthographic size grows towards the fitted one at this many units per second.
     static constexpr float CameraFitSpeed = 20;
+    // Real seconds after a shake's shot in which the same shake fires nothing more.
+    static constexpr double ShakeQuietTime = 0.5;
 
     static LevelManager* Instance() { return _instance.Get().Get(); }
     // Build-scene start-ups since the game started.
@@ -88,6 +93,7 @@ protected:
 
 private:
     platform::Routine StartUp();
+    static std::string GunToOpen();
     // Builds the template at the gun point, named for its saved build; false when it cannot be.
     bool PlaceGun(const GunDetailsTask& task);
     void FitCamera();
@@ -101,6 +107,7 @@ private:
 
     platform::Ref<platform::Camera> _camera;
     platform::Ref<platform::SceneObject> _gunPoint;
+    platform::Ref<platform::TextRenderer> _hint;
     std::vector<InterfaceRef<IResolve>> _resolveBeforeExitList;
     Mode _currentMode = Mode::None;
     platform::Ref<::Gun> _gun;
@@ -108,6 +115,7 @@ private:
     std::shared_ptr<GunDetailsTask> _task;
     bool _initialized = false;
     bool _initStarted = false;
+    double _lastShakeFire = -1e9;
     platform::RoutineHandle _startUp;
     platform::RoutineHandle _cameraFit;
     std::vector<platform::Subscription> _subscriptions;

@@ -41,6 +41,8 @@ Build::SimulateModePanelScript* UIManager::SimulateModePanelScript() const {
     return dynamic_cast<Build::SimulateModePanelScript*>(_simulateModePanelScript.Get());
 }
 
+platform::RectTransform* UIManager::ButtonContainerRect() const { return _buttonContainerRect.Get(); }
+
 ::SettingsPanel* UIManager::SettingsPanel() const {
     return dynamic_cast<::SettingsPanel*>(_settingPanel.Get());
 }

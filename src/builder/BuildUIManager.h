@@ -63,7 +63,7 @@ public:
     ShowHidable* BuildPanel() const { return _buildPanelScript.Get(); }
     Build::SimulateModePanelScript* SimulateModePanelScript() const;
     ::SettingsPanel* SettingsPanel() const;
-    platform::RectTransform* ButtonContainerRect() const { return _buttonContainerRect.Get(); }
+    platform::RectTransform* ButtonContainerRect() const;
 
     void AddToBackStack(std::shared_ptr<UndoCommand> command);
     void ClearUndo() { _undoCommandStack.clear(); }

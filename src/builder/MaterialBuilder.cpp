@@ -182,6 +182,11 @@ MaterialBuilder::MyTextureBuild* MaterialBuilder::textureBuild() {
     return _textureBuild.get();
 }
 
+std::shared_ptr<MaterialBuilder::MyTextureBuild> MaterialBuilder::SharedTextureBuild() {
+    CreateTextureBuild();
+    return _textureBuild;
+}
+
 void MaterialBuilder::Init() {
     if (_initialized) return;
     CreateColorBuilds();

@@ -129,6 +129,8 @@ public:
     // Made on first use; none while the builder has no gun.
     const std::vector<std::shared_ptr<ColorBuild>>& ColorBuilds();
     MyTextureBuild* textureBuild();
+    // The same, shared with a holder that may outlive this builder (the material explorer).
+    std::shared_ptr<MyTextureBuild> SharedTextureBuild();
 
     bool Initialized() const { return _initialized; }
     void Init();

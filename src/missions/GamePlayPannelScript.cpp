@@ -2,7 +2,6 @@
 
 #include "app/GameManager.h"
 #include "app/SceneEvent.h"
-#include "missions/IMissionRifle.h"
 #include "missions/LevelManager.h"
 #include "missions/NumberText.h"
 #include "missions/SniperScript.h"
@@ -159,22 +158,19 @@ void GamePlayPannelScript::Update() {
         _fireHeld = held;
     }
     if (isPointerDown) Fire();
+    KeyboardControls();
+}
+
+SniperScript* GamePlayPannelScript::Rifle() {
+    if (SniperScript* rifle = SniperScript::Instance()) return rifle;
+    const LevelManager* level = LevelManager::Instance();
+    return level ? level->Rifle() : nullptr;
 }
 
 void GamePlayPannelScript::Fire() {
-    LevelManager* level = LevelManager::Instance();
-    if (SniperScript* sniper = SniperScript::Instance()) {
-        if (sniper->isContinues) {
-            sniper->ContinuesShoot();
-        } else {
-            isPointerDown = false;
-            sniper->Shoot();
-        }
-        return;
-    }
-    IMissionRifle* rifle = level ? level->Rifle() : nullptr;
+    SniperScript* rifle = Rifle();
     if (!rifle) return;
-    if (rifle->IsContinues()) {
+    if (rifle->isContinues) {
         rifle->ContinuesShoot();
     } else {
         isPointerDown = false;
@@ -182,16 +178,30 @@ void GamePlayPannelScript::Fire() {
     }
 }
 
+void GamePlayPannelScript::KeyboardControls() {
+    // Nothing fires or reloads behind the pause panel.
+    if (Engine().Clock().TimeScale() == 0) return;
+    const platform::Input& input = Engine().Input();
+    const bool pressed = input.KeyPressed(platform::Key::F) || input.KeyPressed(platform::Key::Space);
+    const bool held = input.KeyHeld(platform::Key::F) || input.KeyHeld(platform::Key::Space);
+    SniperScript* rifle = Rifle();
+    // Letting go of the key is a release of the trigger, as lifting a finger is: the next empty click sounds.
+    if (rifle && _fireKeyHeld && !held) rifle->playEmptySoundOnce = true;
+    _fireKeyHeld = held;
+    if (rifle && (pressed || (held && rifle->isContinues))) {
+        if (rifle->isContinues)
+            rifle->ContinuesShoot();
+        else
+            rifle->Shoot();
+    }
+    if (input.KeyPressed(platform::Key::R)) Reload();
+}
+
 void GamePlayPannelScript::PointerDownFuc() { isPointerDown = true; }
 void GamePlayPannelScript::PointerUpFun() { isPointerDown = false; }
 
 void GamePlayPannelScript::Reload() {
-    if (SniperScript* sniper = SniperScript::Instance()) {
-        sniper->Reload();
-        return;
-    }
-    if (LevelManager* level = LevelManager::Instance())
-        if (IMissionRifle* rifle = level->Rifle()) rifle->Reload();
+    if (SniperScript* rifle = Rifle()) rifle->Reload();
 }
 
 void GamePlayPannelScript::ToggleButton() {

@@ -18,6 +18,8 @@ class UiImage;
 class UiText;
 } // namespace platform
 
+class SniperScript;
+
 // The mission's HUD: level number, score against the pass mark, the time left, the rifle's rounds as
 // bullet icons, short messages, and the fire, reload, switch, control and pause buttons.
 //   {"type": "GamePlayPannelScript", "lvlNumberTxt": "@Level:Text", "toastTxt": "@Toast:Text",
@@ -67,6 +69,9 @@ private:
     platform::Routine StartHud();
     platform::Routine ToastLater(std::uint64_t toast);
     void Fire();
+    // F or Space fires (once a press; an automatic rifle while held), R reloads.
+    void KeyboardControls();
+    static SniperScript* Rifle();
 
     static inline ClassWide<platform::Ref<GamePlayPannelScript>> _instance;
 
@@ -81,6 +86,7 @@ private:
     platform::Ref<platform::RectTransform> bulletsPanel;
     platform::Ref<platform::Selectable> fireButton; // held: fires
     bool _fireHeld = false;
+    bool _fireKeyHeld = false; // F or Space
 
     int maxCount = 30;
     platform::ObjectTemplate bulletPref;

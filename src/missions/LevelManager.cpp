@@ -3,10 +3,11 @@
 #include "app/FloatingTextController.h"
 #include "app/GameManager.h"
 #include "missions/GamePlayPannelScript.h"
-#include "missions/IMissionRifle.h"
 #include "missions/Points.h"
 #include "missions/SniperScript.h"
+#include "missions/ToughScriptForSnipper.h"
 #include "missions/TragetManagerScript.h"
+#include "platform/Camera.h"
 #include "platform/Clock.h"
 #include "platform/Collider3D.h"
 #include "platform/ComponentRegistry.h"
@@ -93,44 +94,36 @@ void LevelManager::Start() {
 
 platform::SceneObject* LevelManager::SetUpTheGunFromWeponSet(WeponSet& set, glm::vec3 pos) {
     const GunShooting& gun = *set.gun;
-    GamePlayPannelScript* hud =
-        gamePlayPannelScript ? gamePlayPannelScript.Get() : GamePlayPannelScript::Instance();
+    GamePlayPannelScript* hud = Hud();
     platform::SceneObject* object = nullptr;
-    IMissionRifle* rifle = nullptr;
+    SniperScript* rifle = nullptr;
     if (!gun._gunPref.empty()) {
         object = &Engine().Instantiate(gun._gunPref, gunTragetTrans ? gunTragetTrans->Parent() : nullptr);
         object->Transform().SetPosition(pos);
-        _rifle = object;
-        rifle = Rifle();
-        if (rifle) rifle->InitFrom(gun);
-        if (auto* sniper = object->GetComponent<SniperScript>()) {
-            const GunShooting::SniperSettings& settings = gun._sniperSettings;
-            SniperScript::InitObj init;
-            init.effect = {settings._effects._isSimulateTimeDelayForShot,
-                           settings._effects._isSimulateDroppinBullet};
-            init.gunProperties = {settings._gunProperties._shootDistance,
-                                  settings._gunProperties._bulletSpeed,
-                                  settings._gunProperties._bulletsPerRound,
-                                  settings._gunProperties._totalBullets, settings._gunProperties._zoomSize};
-            init.reloadSettings = {settings._reloadSettings._reloadVec,
-                                   settings._reloadSettings._lerbRateForReload,
-                                   settings._reloadSettings._waitForReload};
-            sniper->Init(init);
-            sniper->currentBulletsInRound = set.currentBulletsCount;
-            sniper->avaliableBullets = set.avaliableBulletWithoutLoad;
-        }
-    } else {
-        _rifle = nullptr;
+        rifle = object->GetComponent<SniperScript>();
+    }
+    _rifle = object;
+    if (rifle) {
+        const GunShooting::SniperSettings& settings = gun._sniperSettings;
+        SniperScript::InitObj init;
+        init.effect = {settings._effects._isSimulateTimeDelayForShot,
+                       settings._effects._isSimulateDroppinBullet};
+        init.gunProperties = {settings._gunProperties._shootDistance, settings._gunProperties._bulletSpeed,
+                              settings._gunProperties._bulletsPerRound, settings._gunProperties._totalBullets,
+                              settings._gunProperties._zoomSize};
+        init.reloadSettings = {settings._reloadSettings._reloadVec,
+                               settings._reloadSettings._lerbRateForReload,
+                               settings._reloadSettings._waitForReload};
+        rifle->Init(init);
+        rifle->currentBulletsInRound = set.currentBulletsCount;
+        rifle->avaliableBullets = set.avaliableBulletWithoutLoad;
     }
     if (hud) {
         GamePlayPannelScript::InitObj init;
         init.bulletSettings = gun._bulletSettings;
         init.bulletsPerRound = gun.bulletsPerRound();
-        if (rifle) init.bulletPref = rifle->BulletIcon();
+        if (rifle) init.bulletPref = rifle->bulletPref;
         hud->Init(init);
-    }
-    if (rifle) rifle->SetBullets(set.currentBulletsCount, set.avaliableBulletWithoutLoad);
-    if (hud) {
         hud->SetBulletPannel(gun.bulletsPerRound());
         hud->UpdateBulletUI(set.currentBulletsCount);
     }
@@ -187,7 +180,12 @@ platform::Routine LevelManager::SlideTo(platform::Ref<platform::SceneObject> obj
 
 platform::Routine LevelManager::ChangeWeponRoutine() {
     isChangingWepon = true;
-    if (camTransform && camTransform->Parent()) camTransform->SetParent(nullptr, true);
+    // The view waits where it is while the rifles change, and then takes the same place on the new one.
+    glm::vec3 viewOnRifle(0.f);
+    if (camTransform && camTransform->Parent()) {
+        viewOnRifle = camTransform->Transform().LocalPosition();
+        camTransform->SetParent(nullptr, true);
+    }
     platform::Ref<platform::SceneObject> old = _rifle;
     const glm::vec3 startAt =
         old ? old->Transform().Position()
@@ -199,22 +197,27 @@ platform::Routine LevelManager::ChangeWeponRoutine() {
 
     // The rifle leaving keeps its rounds in its own set.
     WeponSet& current = weponSetList[static_cast<std::size_t>(currentWeponInt) % weponSetList.size()];
-    if (IMissionRifle* rifle = Rifle()) {
-        current.currentBulletsCount = rifle->CurrentBulletsInRound();
-        current.avaliableBulletWithoutLoad = rifle->AvaliableBullets();
-    } else if (SniperScript* sniper = old ? old->GetComponent<SniperScript>() : nullptr) {
-        current.currentBulletsCount = sniper->currentBulletsInRound;
-        current.avaliableBulletWithoutLoad = sniper->avaliableBullets;
+    if (SniperScript* rifle = Rifle()) {
+        current.currentBulletsCount = rifle->currentBulletsInRound;
+        current.avaliableBulletWithoutLoad = rifle->avaliableBullets;
     }
     const glm::vec3 scale = old ? old->Transform().LocalScale() : glm::vec3(1.f);
     if (old) Engine().Destroy(*old);
     ++currentWeponInt;
     WeponSet& next = weponSetList[static_cast<std::size_t>(currentWeponInt) % weponSetList.size()];
-    platform::SceneObject* created = SetUpTheGunFromWeponSet(next, {target.x, target.y, 0.f});
+    // The new rifle comes in at the old one's depth, where its scope sees the range.
+    platform::SceneObject* created = SetUpTheGunFromWeponSet(next, {target.x, target.y, startAt.z});
     platform::Ref<platform::SceneObject> fresh(created);
     if (created) created->Transform().SetLocalScale(scale);
     co_await SlideTo(fresh, start);
-    if (fresh) fresh->Transform().SetPosition({start.x, start.y, fresh->Transform().Position().z});
+    if (fresh) {
+        fresh->Transform().SetPosition({start.x, start.y, fresh->Transform().Position().z});
+        if (platform::Camera* view =
+                camTransform ? camTransform->GetComponent<platform::Camera>() : nullptr) {
+            ToughScriptForSnipper::CarryTheView(*fresh, *view);
+            if (camTransform->Parent()) camTransform->Transform().SetLocalPosition(viewOnRifle);
+        }
+    }
     isChangingWepon = false;
 }
 
@@ -251,15 +254,11 @@ void LevelManager::HitZone(platform::Collider3D& collider) {
     if (Points* zone = collider.Object().GetComponent<Points>()) zone->AddPoints();
 }
 
-IMissionRifle* LevelManager::Rifle() const {
-    if (!_rifle) return nullptr;
-    for (const auto& component : _rifle->Components())
-        if (auto* rifle = dynamic_cast<IMissionRifle*>(component.get())) return rifle;
-    return nullptr;
-}
+SniperScript* LevelManager::Rifle() const { return _rifle ? _rifle->GetComponent<SniperScript>() : nullptr; }
 
 glm::vec3 LevelManager::GunPoint() const {
-    if (IMissionRifle* rifle = Rifle()) return rifle->GunPoint();
+    if (const SniperScript* rifle = Rifle())
+        return rifle->gunTrans ? rifle->gunTrans->Transform().Position() : rifle->Transform().Position();
     return gunTragetTrans ? gunTragetTrans->Transform().Position() : Transform().Position();
 }
 

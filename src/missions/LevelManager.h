@@ -18,7 +18,7 @@ class ComponentRegistry;
 
 // What the mission's parts may ask of the running mission.
 class GamePlayPannelScript;
-class IMissionRifle;
+class SniperScript;
 
 class ILevelEventRequests {
 public:
@@ -56,7 +56,7 @@ public:
     // has no template.
     platform::SceneObject* SetUpTheGunFromWeponSet(WeponSet& set, glm::vec3 pos);
     // The rifle in use, or null before it is set up.
-    IMissionRifle* Rifle() const;
+    SniperScript* Rifle() const;
     platform::SceneObject* RifleObject() const { return _rifle.Get(); }
     // Where hit texts appear: the rifle's point, else where the rifle goes.
     glm::vec3 GunPoint() const;

@@ -104,12 +104,17 @@ bool SniperScript::SwayRunning() const {
 
 void SniperScript::SetSwayEnabled(bool enabled) const {
     ToughScriptForSnipper* aim = ToughScriptForSnipper::Instance();
-    if (aim && aim->anim) aim->anim->SetEnabled(enabled);
+    if (!aim) return;
+    if (enabled)
+        aim->ResumeSway();
+    else
+        aim->PauseSway();
 }
 
 void SniperScript::Shoot() {
     SniperMission& mission = Mission();
-    if (!isShootAvaliable || mission.IsGameOver()) return;
+    // Nor while the rifles change.
+    if (!isShootAvaliable || mission.IsGameOver() || mission.IsChangingWepon()) return;
     const bool isIdle = SwayRunning();
     if (currentBulletsInRound <= 0) {
         if (playEmptySoundOnce) {
@@ -150,8 +155,10 @@ platform::Routine SniperScript::HitRoutine(Ref<platform::Collider3D> collider, g
     SceneObject& hit = collider->Object();
     SceneObject* parent = hit.Parent();
     if (hit.CompareTag("Wall")) {
-        SceneObject& top = parent ? parent->Root() : hit;
-        const glm::vec3 at(point.x, point.y, top.Transform().Position().z - 1);
+        // A unit in front of the spot the shot found, so that it is drawn over the wall and stays on that
+        // spot from wherever the scope looks (at the depth of the scenery's root it would float in the
+        // air between the rifle and the wall, off the spot as soon as the aim moved).
+        const glm::vec3 at(point.x, point.y, point.z - 1);
         PlaceHole(parent, at, true, 0, 0);
     } else if (hit.CompareTag("ShootTraget")) {
         SceneObject* board = parent && parent->Parent() ? parent->Parent() : parent;
@@ -163,7 +170,15 @@ platform::Routine SniperScript::HitRoutine(Ref<platform::Collider3D> collider, g
 void SniperScript::PlaceHole(SceneObject* parent, glm::vec3 position, bool onWall, float targetScale,
                              float localZ) {
     if (!_bulletHole) return;
+    // However long the player fires, the oldest hole makes way once there are this many.
+    auto& holes = _holes.Get();
+    std::erase_if(holes, [](const Ref<SceneObject>& made) { return !made; });
+    while (holes.size() >= MaxHoles) {
+        if (holes.front()) holes.front()->Destroy();
+        holes.pop_front();
+    }
     SceneObject& hole = Engine().Instantiate(_bulletHole);
+    holes.emplace_back(hole);
     const glm::vec3 templateScale = hole.Transform().LocalScale();
     hole.Transform().SetPosition(position);
     hole.SetParent(parent, true);

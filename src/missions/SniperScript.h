@@ -7,6 +7,8 @@
 #include "platform/ObjectTemplate.h"
 #include "platform/Physics3D.h"
 
+#include <cstddef>
+#include <deque>
 #include <glm/glm.hpp>
 #include <random>
 
@@ -53,8 +55,9 @@ public:
     };
 
     static constexpr float DefaultAdjustFactor = 0.06666667f;
-    static constexpr float HoleLifetime = 7.f; // seconds a hole stays on a wall
-    static constexpr float Step = 0.03f;       // seconds between the steps of recoil and reload
+    static constexpr float HoleLifetime = 7.f;  // seconds a hole stays on a wall
+    static constexpr float Step = 0.03f;        // seconds between the steps of recoil and reload
+    static constexpr std::size_t MaxHoles = 40; // holes on walls and targets at once, every rifle's
 
     // The rifle in use, or null.
     static SniperScript* Instance() { return _instance.Get().Get(); }
@@ -87,6 +90,9 @@ public:
     bool playEmptySoundOnce = true;
 
     void WriteState(nlohmann::json& state) const override;
+    // The scope's centre, where shots start (null when the template names none).
+    platform::SceneObject* ScopeCentre() const { return _centerTrans.Get(); }
+
     static void Register(platform::ComponentRegistry& registry);
 
 protected:
@@ -134,4 +140,6 @@ private:
     std::minstd_rand _shake{19}; // the recoil's sideways shake
 
     static inline ClassWide<platform::Ref<SniperScript>> _instance;
+    // Every hole still up, oldest first.
+    static inline ClassWide<std::deque<platform::Ref<platform::SceneObject>>> _holes;
 };

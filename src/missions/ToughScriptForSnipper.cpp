@@ -49,10 +49,9 @@ void ToughScriptForSnipper::Start() {
         minAndManX = {low.x + 3, high.x - 3};
         minAndMaxY = {low.y + 1, high.y - 4};
     }
-    if (mainCam)
-        if (platform::SceneObject* sniper = Engine().FindWithTag("Sniper"))
-            if (&mainCam->Object() != sniper && !sniper->IsDescendantOf(mainCam->Object()))
-                mainCam->Object().SetParent(sniper, true);
+    // A rifle brought in by a switch gets the view from the mission once it is in place.
+    if (mainCam && !Mission().IsChangingWepon())
+        if (platform::SceneObject* sniper = Engine().FindWithTag("Sniper")) CarryTheView(*sniper, *mainCam);
     if (Mission().IsAccelerometer()) {
         lastPos = glm::vec2(Transform().Position());
         SwitchOffAnim();
@@ -60,6 +59,14 @@ void ToughScriptForSnipper::Start() {
     sensvity = Mission().TouchSensvity();
     interactable = true;
     if (anim) anim->SetSpeed(Mission().AnimatorSpeed());
+}
+
+void ToughScriptForSnipper::CarryTheView(platform::SceneObject& sniper, platform::Camera& view) {
+    const SniperScript* rifle = sniper.GetComponent<SniperScript>();
+    platform::SceneObject* holder = rifle && rifle->ScopeCentre() ? rifle->ScopeCentre() : &sniper;
+    platform::SceneObject& camera = view.Object();
+    if (&camera == holder || holder->IsDescendantOf(camera)) return;
+    camera.SetParent(holder, true);
 }
 
 glm::vec2 ToughScriptForSnipper::WorldPoint(glm::vec2 screen) const {
@@ -117,7 +124,10 @@ void ToughScriptForSnipper::TouchAim() {
         set = touchSetList.end() - 1;
     }
     if (touch.phase == platform::TouchPhase::Ended || touch.phase == platform::TouchPhase::Canceled) {
-        if (set->status == TouchStatus::MOVE || set->status == TouchStatus::WAITING) isMove = false;
+        if (set->status == TouchStatus::MOVE || set->status == TouchStatus::WAITING) {
+            isMove = false;
+            SwitchOnAnim();
+        }
         touchSetList.erase(set);
         return;
     }
@@ -126,6 +136,8 @@ void ToughScriptForSnipper::TouchAim() {
         lastPos = WorldPoint(touch.position);
         set->status = TouchStatus::WAITING;
         isMove = true;
+        // The finger steadies the rifle while it aims.
+        SwitchOffAnim();
     }
     if (set->status == TouchStatus::MOVE) {
         Move(WorldPoint(touch.position));
@@ -145,6 +157,19 @@ void ToughScriptForSnipper::SwitchOnAnim() {
     if (!anim) return;
     anim->SetBool("IsIdle", true);
     anim->Play("idle", normalizedTime);
+}
+
+void ToughScriptForSnipper::PauseSway() {
+    if (!anim) return;
+    if (anim->IsInState("idle")) normalizedTime = anim->NormalizedTime();
+    anim->SetEnabled(false);
+}
+
+void ToughScriptForSnipper::ResumeSway() {
+    if (!anim) return;
+    anim->SetEnabled(true);
+    // Back on from where it stopped, rather than from its start.
+    if (anim->GetBool("IsIdle")) anim->Play("idle", normalizedTime);
 }
 
 void ToughScriptForSnipper::WriteState(nlohmann::json& state) const {

@@ -27,8 +27,11 @@ struct TouchSet {
 
 // Aims the rifle: moves its object (the aim: scope, rifle model and the main camera under it) with a
 // finger held for `clickDuration` and then dragged, or with the accelerometer's tilt, always inside bounds
-// taken from the input camera's view; and runs the idle sway. Content:
-//   {"type": "ToughScriptForSnipper", "clickDuration": 0.2, "anim": "@Model:Animator", "minBoundMov": 0}
+// taken from the input camera's view; and runs the idle sway: a slow drift of the scope and the view it
+// carries while the rifle is left alone, still while a finger aims, the rifle recoils or reloads, and in
+// tilt mode. Content:
+//   {"type": "ToughScriptForSnipper", "clickDuration": 0.2, "anim": "@:Animator", "minBoundMov": 0}
+// where the animator has the bool "IsIdle" and the state "idle".
 class ToughScriptForSnipper : public platform::Component {
 public:
     struct InitObj {
@@ -40,10 +43,16 @@ public:
     void Init(const InitObj& settings) { sensvity = settings.touchSensity; }
     void SwitchOnAnim();
     void SwitchOffAnim();
+    // The recoil and the reload hold the sway still and let it go on afterwards.
+    void PauseSway();
+    void ResumeSway();
     void Move(glm::vec2 pos);
     void ChangeInput();
     bool IsTouchFound(int touch) const;
     void Click(glm::vec2 pos) { (void)pos; }
+    // Puts the view on the rifle, under its scope so that it sways with it (where there is no scope, on
+    // the rifle itself); it keeps its place in the world.
+    static void CarryTheView(platform::SceneObject& sniper, platform::Camera& view);
 
     float clickDuration = 0.2f;
     platform::Ref<platform::Animator> anim;

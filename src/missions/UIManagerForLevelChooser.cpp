@@ -47,9 +47,8 @@ void UIManagerForLevelChooser::ShowGroups() {
 
 void UIManagerForLevelChooser::Back() {
     if (!LevelPanel || !LevelPanel->ActiveInHierarchy()) {
-        // The build scene's simulator sent the player here; until that scene ships, the bench simulator
-        // stands in for it, so that back never leads nowhere.
-        LoadScene(Engine().Content().Exists("scenes/Build.json") ? "Build" : "Simulator");
+        // The build scene's simulator sent the player here.
+        LoadScene("Build");
         return;
     }
     ShowGroups();

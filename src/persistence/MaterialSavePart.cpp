@@ -45,7 +45,7 @@ void MaterialSavePart::Restore(platform::SceneObject& object) {
     if (!builtIn) {
         // A material dropped from the game since the build was saved: the part keeps its own.
         platform::Engine::Current().Log().Warning("The saved build names the material '" + materialName +
-                                                  "' for '" + object.Name() +
+                                                  "' for '" + object.Path() +
                                                   "', which the game no longer has: it keeps its default");
         return;
     }
@@ -59,7 +59,7 @@ void MaterialSavePart::Restore(platform::SceneObject& object) {
                 pattern.textureName.empty() ? nullptr : ResourceManager::GetTexture(pattern.textureName);
             if (!texture && !pattern.textureName.empty())
                 platform::Engine::Current().Log().Warning(
-                    "The saved build names the pattern '" + pattern.textureName + "' for '" + object.Name() +
+                    "The saved build names the pattern '" + pattern.textureName + "' for '" + object.Path() +
                     "', which the game no longer has: it is left plain");
             material->SetTexture(pattern.name, std::move(texture));
         }

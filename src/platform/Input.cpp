@@ -45,6 +45,19 @@ void Input::CancelAllFingers() {
         if (!finger.released) finger.canceled = true;
 }
 
+void Input::PressKey(Key key) {
+    KeyState& state = _keys[Index(key)];
+    if (state.down) return;
+    state.down = true;
+    state.queued = true;
+}
+
+void Input::ReleaseKey(Key key) { _keys[Index(key)].down = false; }
+
+void Input::ReleaseAllKeys() {
+    for (KeyState& state : _keys) state.down = false;
+}
+
 void Input::BeginFrame(float unscaledDeltaTime) {
     std::erase_if(_fingers, [](const Finger& finger) { return finger.gone; });
     _touches.clear();
@@ -75,6 +88,11 @@ void Input::BeginFrame(float unscaledDeltaTime) {
     if (!_touches.empty()) _pointer = _touches.front().position;
     _backPressed = _backQueued;
     _backQueued = false;
+    for (KeyState& state : _keys) {
+        state.pressed = state.queued;
+        state.held = state.down || state.queued;
+        state.queued = false;
+    }
 }
 
 } // namespace platform

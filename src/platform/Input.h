@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <glm/glm.hpp>
 #include <optional>
@@ -9,6 +10,9 @@
 namespace platform {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+// The few keys of a desktop keyboard the game reads (a phone has none of them).
+enum class Key { Space, F, R };
 
 // One finger as the game sees it in this frame. Screen points are pixels from the bottom-left corner of
 // the game's screen, y up.
@@ -43,6 +47,11 @@ public:
     glm::vec3 Acceleration() const { return _acceleration; }
     // True in the frame in which the back key was pressed.
     bool BackPressed() const { return _backPressed; }
+    // Whether a key is down in this frame; a key pressed and let go again between two frames counts as
+    // down for one frame.
+    bool KeyHeld(Key key) const { return _keys[Index(key)].held; }
+    // True in the frame in which the key went down.
+    bool KeyPressed(Key key) const { return _keys[Index(key)].pressed; }
 
     // Whether a touch is over an on-screen control. The UI toolkit installs the answer; until then
     // nothing is over UI.
@@ -62,6 +71,11 @@ public:
     void SetAcceleration(glm::vec3 acceleration) { _acceleration = acceleration; }
     void PressBack() { _backQueued = true; }
     void SetHoverPosition(std::optional<glm::vec2> position) { _hover = position; }
+    // Pressing a key that is down, or letting go of one that is not, does nothing.
+    void PressKey(Key key);
+    void ReleaseKey(Key key);
+    // Every key is let go (the window lost focus: its key releases will not come).
+    void ReleaseAllKeys();
 
     // Called by the engine at the start of each frame with the frame's unscaled duration.
     void BeginFrame(float unscaledDeltaTime);
@@ -79,6 +93,15 @@ private:
     // The finger with this id that is still down, or null.
     Finger* FindDown(int fingerId);
     bool WaitsBehindEarlier(std::size_t index) const;
+    static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
+
+    struct KeyState {
+        bool down = false;   // as the backend has it now
+        bool queued = false; // went down since the last frame
+        bool held = false;   // this frame's reading
+        bool pressed = false;
+    };
+    static constexpr std::size_t KeyCount = 3;
 
     std::vector<Finger> _fingers;
     std::vector<Touch> _touches;
@@ -88,6 +111,7 @@ private:
     std::function<bool(const Touch&)> _uiHitTest;
     bool _backQueued = false;
     bool _backPressed = false;
+    std::array<KeyState, KeyCount> _keys{};
 };
 
 } // namespace platform

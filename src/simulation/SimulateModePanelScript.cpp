@@ -1,5 +1,6 @@
 #include "simulation/SimulateModePanelScript.h"
 
+#include "app/BenchGun.h"
 #include "app/GameManager.h"
 #include "app/PopUpPanel.h"
 #include "app/SceneEvent.h"
@@ -19,6 +20,7 @@
 #include "platform/Error.h"
 #include "platform/FieldReader.h"
 #include "platform/Input.h"
+#include "platform/SceneObject.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiText.h"
@@ -93,7 +95,14 @@ void SimulateModePanelScript::OnEnable() {
     if (reloadBtn) _subscriptions.emplace_back(reloadBtn->Click, [this] { OnReload(); });
     if (loadBtn) _subscriptions.emplace_back(loadBtn->Click, [this] { OnLoad(); });
     if (fireModeSwitchBtn) _subscriptions.emplace_back(fireModeSwitchBtn->Click, [this] { OnSwitch(); });
+    ShowBuildSceneButtons();
     _refreshing = StartRoutine(Refreshing());
+}
+
+void SimulateModePanelScript::ShowBuildSceneButtons() {
+    const bool buildScene = LevelManager::Instance() != nullptr;
+    for (const auto& object : _buildSceneOnly)
+        if (object && object->ActiveSelf() != buildScene) object->SetActive(buildScene);
 }
 
 void SimulateModePanelScript::OnDisable() {
@@ -105,18 +114,14 @@ void SimulateModePanelScript::OnDisable() {
 
 platform::Routine SimulateModePanelScript::Refreshing() {
     while (true) {
+        ShowBuildSceneButtons();
         SetGun(StageGun());
         RefreshButtons();
         co_await platform::RealSeconds{RefreshInterval};
     }
 }
 
-::Gun* SimulateModePanelScript::StageGun() const {
-    if (const LevelManager* level = LevelManager::Instance())
-        return level->CurrentMode() != Mode::None ? level->Gun() : nullptr;
-    const SimulatorStage* stage = _stage.Get();
-    return stage && stage->Ready() ? stage->Gun() : nullptr;
-}
+::Gun* SimulateModePanelScript::StageGun() const { return BenchGun::FindReady(_stage.Get()); }
 
 void SimulateModePanelScript::OnClickBuild() {
     Engine().Clock().SetTimeScale(1);
@@ -257,6 +262,7 @@ void SimulateModePanelScript::Register(platform::ComponentRegistry& registry) {
             fields.Read("_otherButtons", panel._otherButtons);
             fields.Read("_otherLabels", panel._otherLabels);
             fields.Read("_buildBtn", panel._buildBtn);
+            fields.Read("_buildSceneOnly", panel._buildSceneOnly);
         });
     SceneEvent::RegisterCall<SimulateModePanelScript>(
         "OnClickBuild", [](SimulateModePanelScript& panel) { panel.OnClickBuild(); });

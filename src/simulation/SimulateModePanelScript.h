@@ -35,7 +35,8 @@ namespace Build {
 //    "fireBtn": "@Fire:HoldButton", "reloadBtn": "@Reload:Button", "loadBtn": "@Load:Button",
 //    "fireModeSwitchBtn": "@Switch:Button", "reloadImg": "@Reload/Icon:Text", "loadImg": "@Load/Icon:Text",
 //    "fireModeSwitchImg": "@Switch/Icon:Text", "_otherButtons": ["@Extra0:Button"],
-//    "_otherLabels": ["@Extra0/Label:Text"], "_buildBtn": "@Build:Button"}
+//    "_otherLabels": ["@Extra0/Label:Text"], "_buildBtn": "@Build:Button",
+//    "_buildSceneOnly": ["@Build", "@Range", "@Back"]}
 class SimulateModePanelScript : public ShowHidable, public ITaskCompleted {
 public:
     static constexpr float RefreshInterval = 0.5f; // real seconds
@@ -84,6 +85,7 @@ private:
     // The build scene's gun once its start-up is done, else the bench's once it answers touches.
     ::Gun* StageGun() const;
     ::SettingsPanel* Settings() const;
+    void ShowBuildSceneButtons();
     void OnReload();
     void OnLoad();
     void OnSwitch();
@@ -95,6 +97,8 @@ private:
     platform::Ref<platform::Button> loadBtn;
     platform::Ref<platform::Button> fireModeSwitchBtn;
     platform::Ref<platform::Button> _buildBtn;
+    // Shown only in the build scene (its back, build and range buttons).
+    std::vector<platform::Ref<platform::SceneObject>> _buildSceneOnly;
     platform::Ref<platform::Graphic> reloadImg;
     platform::Ref<platform::Graphic> loadImg;
     platform::Ref<platform::Graphic> fireModeSwitchImg;

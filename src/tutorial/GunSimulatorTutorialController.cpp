@@ -1,8 +1,10 @@
 #include "tutorial/GunSimulatorTutorialController.h"
 
+#include "app/BenchGun.h"
 #include "app/PopUpPanel.h"
 #include "app/SharedUIManager.h"
 #include "app/SimulatorStage.h"
+#include "builder/BuildLevelManager.h"
 #include "gun/AmericanRiffleBoltCarrier.h"
 #include "gun/BulletProviderHolder.h"
 #include "gun/Gun.h"
@@ -90,6 +92,8 @@ Core::TutorialManager* GunSimulatorTutorialController::TutorialManager() const {
 
 ::Gun* GunSimulatorTutorialController::ReadyGun() const {
     if (const SimulatorStage* stage = _stage.Get()) return stage->Ready() ? stage->Gun() : nullptr;
+    // In the build scene the lesson follows the scene's own gun once it stands there.
+    if (Build::LevelManager::Instance()) return BenchGun::FindReady();
     return _gun.Get();
 }
 
@@ -97,7 +101,8 @@ void GunSimulatorTutorialController::Start() { _started = true; }
 
 void GunSimulatorTutorialController::Update() {
     // The hints follow whichever gun stands on the bench, once the player has agreed to the lessons.
-    if (!_started || !_stage || !Core::TutorialManager::AllowTutorial()) return;
+    if (!_started || !(_stage || Build::LevelManager::Instance()) || !Core::TutorialManager::AllowTutorial())
+        return;
     ::Gun* bench = ReadyGun();
     if (bench && bench != _gun.Get()) Init(bench);
 }

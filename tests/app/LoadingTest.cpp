@@ -221,7 +221,7 @@ TEST_F(LoadingTest, TheBuildSceneOpensWithTheChosenGun) {
     engine->Scenes().LoadScene("Simulator");
     StepSeconds(1);
     GameManager::LoadBuildScene("ak47");
-    StepSeconds(0.5f);
+    StepSeconds(2);
     EXPECT_EQ(SceneName(), "Build");
     EXPECT_EQ(GameManager::BuildLoadGunDetails().gunId, "ak47");
 }

@@ -10,8 +10,8 @@ using MainMenuReplayTest = ReplayTest;
 
 // The recorded way in: the start-up's paced bar and Continue into the main menu on the first gun (past the
 // interstitial that follows Continue, and past the reward calendar a first start opens), a page on
-// to the locked rifle (whose preview a tap does not open), back to the first gun, and its open button onto
-// the bench.
+// to the locked rifle (whose preview a tap does not open), back to the first gun, and its open button into
+// the build scene's simulator.
 TEST_F(MainMenuReplayTest, TheStartUpLandsInTheMenuWhichPagesAndOpensTheFirstGunOnTheBench) {
     platform::OutsideServices::Install(
         *engine, platform::ServiceSettings::Parse({{"consent", {{"status", "not-required"}}}}, "test"));
@@ -35,13 +35,14 @@ TEST_F(MainMenuReplayTest, TheStartUpLandsInTheMenuWhichPagesAndOpensTheFirstGun
     EXPECT_TRUE(FindDumpedObject(run.dumps[1].scene, "Hud/Unlock/Coins"));
     EXPECT_EQ(run.dumps[2].scene["scene"], "MainMenu") << "the locked rifle's preview did not open";
     EXPECT_EQ(panel(2)["GunId"], "ak47");
-    EXPECT_EQ(run.dumps[3].scene["scene"], "Simulator");
-    const nlohmann::json* stage = FindDumpedState(run.dumps[3].scene, "Stage", "SimulatorStage");
-    ASSERT_TRUE(stage);
-    EXPECT_EQ((*stage)["GunId"], "ak47");
+    EXPECT_EQ(run.dumps[3].scene["scene"], "Build");
+    const nlohmann::json* level = FindDumpedState(run.dumps[3].scene, "Build", "BuildLevelManager");
+    ASSERT_TRUE(level);
+    EXPECT_EQ((*level)["gunId"], "ak47");
+    EXPECT_EQ((*level)["mode"], "SimulationMode");
     std::vector<std::string> scenes;
     for (const nlohmann::json& load : EventsNamed(run, "SceneLoaded")) scenes.push_back(load["scene"]);
-    EXPECT_THAT(scenes, ::testing::ElementsAre(StartSceneName, "MainMenu", "Simulator"));
+    EXPECT_THAT(scenes, ::testing::ElementsAre(StartSceneName, "MainMenu", "Build"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/PopUpPanel.h"
 #include "app/SharedUIManager.h"
 #include "app/SimulatorStage.h"
+#include "builder/BuildLevelManager.h"
 #include "builder/StatTileUI.h"
 #include "builder/StatsPanel.h"
 #include "gun/Gun.h"
@@ -323,21 +324,29 @@ TEST_F(MainMenuTest, WithoutARewardedVideoTheVideoButtonsSayNoAds) {
     EXPECT_EQ(Text("Unlock/Video/Count"), "0/3");
 }
 
-// The preview's tap opens the gun on the bench; the bench's back key comes back to the menu on that gun.
+// The preview's tap opens the gun into the build scene's simulator; the back key there comes back to the menu
+// on that gun. The plain simulator's arrows pass over the guns still locked, both ways round.
 TEST_F(MainMenuTest, TappingAnUnlockedGunOpensItOnTheBenchAndTheBackKeyReturns) {
     PrefManager::SetString(GunSelectionPanel::LastOrCurrentSelectGunId, "pistol");
     Open();
     ASSERT_TRUE(Need(Panel().CurrentTile()).Gun());
     TapOnGun();
-    StepSeconds(1.5f);
-    ASSERT_EQ(SceneName(), "Simulator");
-    platform::SceneObject& stage = Need(engine->Find("Stage"));
-    nlohmann::json state;
-    Need(stage.GetComponent<SimulatorStage>()).WriteState(state);
-    EXPECT_EQ(state["GunId"], "pistol");
+    StepSeconds(2.5f);
+    ASSERT_EQ(SceneName(), "Build");
+    EXPECT_EQ(Need(Build::LevelManager::Instance()).GunId(), "pistol");
+    EXPECT_EQ(Need(Build::LevelManager::Instance()).CurrentMode(), Build::Mode::SimulationMode);
     EXPECT_EQ(GameManager::BuildLoadGunDetails().gunId, "pistol");
-    // The bench's arrows pass over the guns still locked, both ways round.
-    SimulatorStage& bench = Need(stage.GetComponent<SimulatorStage>());
+
+    engine->Input().PressBack();
+    StepSeconds(1);
+    ASSERT_EQ(SceneName(), "MainMenu");
+    EXPECT_EQ(Need(Panel().CurrentGun()).Id(), "pistol");
+    EXPECT_EQ(PopUpTitle(), "") << "the back key on the bench does not ask to quit";
+
+    SimulatorStage::ChooseGun("pistol");
+    GameManager::LoadScene("Simulator", false);
+    StepSeconds(1);
+    SimulatorStage& bench = Need(Need(engine->Find("Stage")).GetComponent<SimulatorStage>());
     bench.NextGun();
     EXPECT_EQ(Need(bench.GunDetails()).Id(), "ak47");
     bench.PreviousGun();
@@ -346,12 +355,9 @@ TEST_F(MainMenuTest, TappingAnUnlockedGunOpensItOnTheBenchAndTheBackKeyReturns) 
     EXPECT_EQ(Need(bench.GunDetails()).Id(), "ak47");
     bench.NextGun();
     StepSeconds(0.5f);
-
     engine->Input().PressBack();
     StepSeconds(1);
     ASSERT_EQ(SceneName(), "MainMenu");
-    EXPECT_EQ(Need(Panel().CurrentGun()).Id(), "pistol");
-    EXPECT_EQ(PopUpTitle(), "") << "the back key on the bench does not ask to quit";
 }
 
 TEST_F(MainMenuTest, TheBackKeyAsksBeforeQuitting) {
@@ -519,8 +525,8 @@ TEST_F(MainMenuTest, ANewPlayerWhoTakesTheTutorialIsLedFromTheCalendarToTheFirst
     EXPECT_EQ(PopUpTitle(), "") << "the back key stays with the lesson";
 
     TapOn("Open");
-    StepSeconds(2);
-    ASSERT_EQ(SceneName(), "Simulator");
+    StepSeconds(4);
+    ASSERT_EQ(SceneName(), "Build");
     EXPECT_TRUE(Need(Core::TutorialManager::GestureHighlightPanel()).Showing()) << "the bench's lesson";
 }
 

@@ -1,63 +1,37 @@
 #include "app/GameManager.h"
 #include "missions/GameOverPannel.h"
 #include "missions/GamePlayPannelScript.h"
-#include "missions/IMissionRifle.h"
 #include "missions/LevelManager.h"
 #include "missions/PrefManagerGS.h"
 #include "missions/ShootedScript.h"
 #include "missions/SniperScript.h"
 #include "missions/UIManagerScript.h"
 #include "persistence/ResourceManager.h"
+#include "platform/Audio.h"
+#include "platform/AudioDevice.h"
+#include "platform/Camera.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Input.h"
+#include "platform/Physics3D.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 #include "platform/services/TestAdScreen.h"
 #include "platform/ui/UiText.h"
 #include "support/EngineFixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 namespace {
 
 using nlohmann::json;
 
-// A rifle that only counts its rounds, standing in for the scoped rifle in these tests.
-class StandInRifle : public platform::Component, public IMissionRifle {
-public:
-    void InitFrom(const GunShooting& gun) override { _gun = &gun; }
-    void Shoot() override {
-        if (inRound == 0) return;
-        --inRound;
-        ++shots;
-        if (GamePlayPannelScript* hud = GamePlayPannelScript::Instance()) hud->SetShootOneBulletForBulletUI();
-    }
-    void ContinuesShoot() override { Shoot(); }
-    void Reload() override {}
-    bool IsContinues() const override { return false; }
-    int CurrentBulletsInRound() const override { return inRound; }
-    int AvaliableBullets() const override { return spare; }
-    void SetBullets(int round, int spares) override {
-        inRound = round;
-        spare = spares;
-    }
-    platform::ObjectTemplate BulletIcon() const override { return {}; }
-    glm::vec3 GunPoint() const override { return Transform().Position(); }
-
-    const GunShooting* Gun() const { return _gun; }
-    int inRound = 0;
-    int spare = 0;
-    int shots = 0;
-
-private:
-    const GunShooting* _gun = nullptr;
-};
-
 json RifleAsset(int id, int perRound, int total) {
     return {{"type", "GunShooting"},
             {"_gunId", id},
-            {"_gunPref", "test/StandIn.json"},
+            {"_gunPref", "missions/templates/MissionRifle.json"},
             {"_sniperSettings",
              {{"_gunProperties", {{"_bulletsPerRound", perRound}, {"_totalBullets", total}}}}}};
 }
@@ -82,10 +56,7 @@ json TestLevel(int no, float time, bool noTime, json rifles) {
 class MissionFlowTest : public EngineTest {
 protected:
     MissionFlowTest() {
-        engine->Registry().Register<StandInRifle>("StandInRifle");
         auto& content = engine->Content();
-        content.Put("test/StandIn.json",
-                    {{"name", "StandInRifle"}, {"components", {{{"type", "StandInRifle"}}}}});
         content.Put("test/RifleA.json", RifleAsset(11, 10, 30));
         content.Put("test/RifleB.json", RifleAsset(12, 5, 15));
         content.Put("missions/Missions.json",
@@ -114,9 +85,10 @@ protected:
         return Canvas().Find(path)->GetComponent<platform::UiText>()->Text();
     }
     bool Shown(const std::string& path) const { return Canvas().Find(path)->ActiveInHierarchy(); }
-    StandInRifle* Rifle() const {
-        platform::SceneObject* object = Mission().RifleObject();
-        return object ? object->GetComponent<StandInRifle>() : nullptr;
+    SniperScript* Rifle() const { return Mission().Rifle(); }
+    static void SetRounds(SniperScript& rifle, int inRound, int spare) {
+        rifle.currentBulletsInRound = inRound;
+        rifle.avaliableBullets = spare;
     }
     GameOverPannel& Over() const { return *Canvas().Find("GameOver")->GetComponent<GameOverPannel>(); }
     // Ends the run with this score and waits for the panel to finish.
@@ -139,14 +111,16 @@ TEST_F(MissionFlowTest, StartBuildsTheLevelAndTheHud) {
     EXPECT_EQ(Mission().level->levelNo(), 1);
     EXPECT_TRUE(engine->Find("World")->Find("City/CityScenery"));
     EXPECT_TRUE(engine->Find("World")->Find("Rig/StreetRig"));
-    const glm::vec3 camera = engine->Find("Main Camera")->Transform().Position();
-    EXPECT_EQ(camera, glm::vec3(1, 3, -333));
+    // Where the level puts the view, give or take the rifle's sway.
+    const glm::vec3 sway = Rifle()->Object().Find("Scope")->Transform().LocalPosition();
+    const glm::vec3 camera = engine->Find("Main Camera")->Transform().Position() - sway;
+    EXPECT_LT(glm::distance(camera, glm::vec3(1, 3, -333)), 1e-4f);
     EXPECT_EQ(Label("GamePlay/Info/Level"), "LEVEL 1");
     EXPECT_EQ(Label("GamePlay/Info/Score"), "0 / 150");
     ASSERT_TRUE(Rifle());
-    EXPECT_EQ(Rifle()->Gun()->gunId(), 11);
-    EXPECT_EQ(Rifle()->inRound, 10);
-    EXPECT_EQ(Rifle()->spare, 20);
+    EXPECT_EQ(Rifle()->bulletsPerRound, 10) << "the first rifle of the level";
+    EXPECT_EQ(Rifle()->currentBulletsInRound, 10);
+    EXPECT_EQ(Rifle()->avaliableBullets, 20);
     EXPECT_EQ(GamePlayPannelScript::Instance()->VisibleBullets(), 10);
     // One rifle: no switch button.
     EXPECT_FALSE(Shown("GamePlay/Switch"));
@@ -154,7 +128,7 @@ TEST_F(MissionFlowTest, StartBuildsTheLevelAndTheHud) {
     // Fire pressed: one round, one icon.
     GamePlayPannelScript::Instance()->PointerDownFuc();
     Step(3);
-    EXPECT_EQ(Rifle()->shots, 1);
+    EXPECT_EQ(Mission().bulletsFired, 1);
     EXPECT_EQ(GamePlayPannelScript::Instance()->VisibleBullets(), 9);
     Mission().score = 40;
     GamePlayPannelScript::Instance()->UpdatePointsWon(40);
@@ -274,26 +248,49 @@ TEST_F(MissionFlowTest, SwitchingRiflesKeepsEachRiflesRounds) {
     Play(2);
     EXPECT_TRUE(Shown("GamePlay/Switch"));
     ASSERT_TRUE(Rifle());
-    Rifle()->SetBullets(4, 7);
+    // The view rides on the rifle in use, where it stood from its scope at the start.
+    platform::SceneObject& view = *engine->Find("Main Camera");
+    const auto fromScope = [&] {
+        return view.Transform().Position() - Rifle()->Object().Find("Scope")->Transform().Position();
+    };
+    const glm::vec3 offset = fromScope();
+    EXPECT_NEAR(offset.z, 0, 1e-3f) << "the view is at the scope's depth";
+    const auto expectViewThroughTheScope = [&](const char* when) {
+        ASSERT_TRUE(view.IsDescendantOf(Rifle()->Object())) << when;
+        EXPECT_LT(glm::distance(fromScope(), offset), 1e-3f) << when;
+    };
+    expectViewThroughTheScope("at the start");
+    SetRounds(*Rifle(), 4, 7);
     GamePlayPannelScript::Instance()->ToggleButton();
     Step();
     EXPECT_TRUE(Mission().isChangingWepon);
+    // No shots while the rifles change.
+    GamePlayPannelScript::Instance()->PointerDownFuc();
+    Step();
+    EXPECT_EQ(Mission().bulletsFired, 0);
+    EXPECT_EQ(Rifle()->currentBulletsInRound, 4);
     StepSeconds(3);
     EXPECT_FALSE(Mission().isChangingWepon);
     ASSERT_TRUE(Rifle());
-    EXPECT_EQ(Rifle()->Gun()->gunId(), 12);
-    EXPECT_EQ(Rifle()->inRound, 5);
-    EXPECT_EQ(Rifle()->spare, 10);
+    EXPECT_EQ(Rifle()->bulletsPerRound, 5) << "the second rifle";
+    EXPECT_EQ(Rifle()->currentBulletsInRound, 5);
+    EXPECT_EQ(Rifle()->avaliableBullets, 10);
     // Back at the rifle's place.
     EXPECT_NEAR(Rifle()->Transform().Position().y, engine->Find("World/Gun")->Transform().Position().y, 1e-4);
-    Rifle()->SetBullets(2, 3);
+    expectViewThroughTheScope("after a switch");
+    // Aiming the new rifle moves the view with it.
+    Rifle()->Object().Transform().SetPosition({2, 3, -333});
+    Step();
+    expectViewThroughTheScope("aimed after a switch");
+    SetRounds(*Rifle(), 2, 3);
     GamePlayPannelScript::Instance()->ToggleButton();
     StepSeconds(3);
-    EXPECT_EQ(Rifle()->Gun()->gunId(), 11);
-    EXPECT_EQ(Rifle()->inRound, 4);
-    EXPECT_EQ(Rifle()->spare, 7);
+    EXPECT_EQ(Rifle()->bulletsPerRound, 10);
+    EXPECT_EQ(Rifle()->currentBulletsInRound, 4);
+    EXPECT_EQ(Rifle()->avaliableBullets, 7);
     EXPECT_EQ(Mission().weponSetList[1].currentBulletsCount, 2);
     EXPECT_EQ(GamePlayPannelScript::Instance()->VisibleBullets(), 4);
+    expectViewThroughTheScope("after switching back");
 }
 
 TEST_F(MissionFlowTest, PauseStopsTimeAndTheBackKeyResumes) {
@@ -334,11 +331,12 @@ TEST_F(RangeWithRifleTest, TheRifleFiredFromTheHudScoresAHeadShot) {
     EXPECT_EQ(rifle->avaliableBullets, 20);
     ShootedScript* target = engine->FindObjectOfType<ShootedScript>();
     ASSERT_TRUE(target);
-    // The aim: the rifle (and the camera it carries) put on the head's line.
+    // The aim: the rifle (and the camera it carries) put so that its swaying scope is on the head's line.
     const glm::vec3 head =
         target->Object().Find("Figure/Head")->Transform().TransformPoint({0.3f, 3.5f, 0}); // beside the eye
     platform::Transform& aim = rifle->Object().Transform();
-    aim.SetPosition({head.x, head.y, aim.Position().z});
+    const glm::vec3 sway = rifle->Object().Find("Scope")->Transform().Position() - aim.Position();
+    aim.SetPosition({head.x - sway.x, head.y - sway.y, aim.Position().z});
     GamePlayPannelScript::Instance()->PointerDownFuc();
     StepSeconds(0.5f);
     EXPECT_EQ(rifle->currentBulletsInRound, 9);
@@ -346,6 +344,171 @@ TEST_F(RangeWithRifleTest, TheRifleFiredFromTheHudScoresAHeadShot) {
     EXPECT_FLOAT_EQ(mission.score, 50);
     EXPECT_TRUE(target->IsDead());
     EXPECT_EQ(GamePlayPannelScript::Instance()->VisibleBullets(), 9);
+}
+
+TEST_F(RangeWithRifleTest, FOrSpaceFiresOnceAPressAndRReloads) {
+    engine->Scenes().LoadScene("ShootingRange");
+    StepSeconds(1.0f);
+    SniperScript* rifle = SniperScript::Instance();
+    ASSERT_TRUE(rifle);
+    platform::Input& input = engine->Input();
+    input.PressKey(platform::Key::F);
+    Step();
+    EXPECT_EQ(rifle->currentBulletsInRound, 9);
+    Step(10);
+    EXPECT_EQ(rifle->currentBulletsInRound, 9) << "held: still one shot";
+    input.ReleaseKey(platform::Key::F);
+    input.PressKey(platform::Key::Space);
+    Step();
+    input.ReleaseKey(platform::Key::Space);
+    EXPECT_EQ(rifle->currentBulletsInRound, 8);
+    EXPECT_EQ(GamePlayPannelScript::Instance()->VisibleBullets(), 8);
+    StepSeconds(0.5f);
+
+    input.PressKey(platform::Key::R);
+    Step();
+    input.ReleaseKey(platform::Key::R);
+    EXPECT_TRUE(rifle->isReloading);
+    StepSeconds(4);
+    EXPECT_EQ(rifle->currentBulletsInRound, 10);
+    EXPECT_EQ(rifle->avaliableBullets, 18);
+
+    // On an empty magazine each press of the key clicks once.
+    rifle->currentBulletsInRound = 0;
+    const std::size_t clicks = engine->Audio().Recorder()->CountOf("synth:click");
+    for (int press = 0; press < 2; ++press) {
+        input.PressKey(platform::Key::F);
+        Step(3);
+        input.ReleaseKey(platform::Key::F);
+        Step();
+    }
+    EXPECT_EQ(engine->Audio().Recorder()->CountOf("synth:click") - clicks, 2u);
+    rifle->currentBulletsInRound = 10;
+
+    // Behind the pause panel the keys do nothing.
+    GamePlayPannelScript::Instance()->PauseButton();
+    Step();
+    input.PressKey(platform::Key::F);
+    Step();
+    input.ReleaseKey(platform::Key::F);
+    EXPECT_EQ(rifle->currentBulletsInRound, 10);
+}
+
+// The idle sway: the scope and the view it carries drift slowly together while the rifle is left alone, so
+// the cross-hair always shows where a shot goes; a finger aiming, a shot and tilt mode hold it still, and it
+// goes on from where it stopped.
+TEST_F(RangeWithRifleTest, TheScopeSwaysWhileLeftAloneAndHoldsStillWhileAimedFiredOrTilted) {
+    engine->Scenes().LoadScene("ShootingRange");
+    Step(2);
+    SniperScript* rifle = SniperScript::Instance();
+    ASSERT_TRUE(rifle);
+    platform::SceneObject& scope = *rifle->Object().Find("Scope");
+    platform::SceneObject& view = *engine->Find("Main Camera");
+    ASSERT_TRUE(view.IsDescendantOf(rifle->Object()));
+    const auto sway = [&] { return glm::vec2(scope.Transform().LocalPosition()); };
+
+    float widest = 0;
+    glm::vec2 last = sway();
+    for (int frame = 0; frame < 45; ++frame) { // 4.5 s, a whole sway
+        Step();
+        widest = std::max(widest, glm::length(sway()));
+        EXPECT_LT(glm::distance(sway(), last), 0.1f) << "gently, frame " << frame;
+        last = sway();
+        const glm::vec3 cross = view.Transform().Position();
+        const glm::vec3 shot = scope.Transform().Position();
+        ASSERT_NEAR(cross.x, shot.x, 1e-4f);
+        ASSERT_NEAR(cross.y, shot.y, 1e-4f);
+    }
+    EXPECT_GT(widest, 0.2f);
+    EXPECT_LT(widest, 0.5f);
+
+    // A finger held past the hold time aims: the sway waits, and goes on from there when it lifts.
+    engine->Input().PressFinger(0, {640, 300});
+    StepSeconds(0.3f);
+    const glm::vec2 held = sway();
+    Step(10);
+    EXPECT_EQ(sway(), held);
+    engine->Input().ReleaseFinger(0);
+    Step();
+    EXPECT_LT(glm::distance(sway(), held), 0.1f) << "no jump";
+    Step(3);
+    EXPECT_NE(sway(), held);
+
+    // A shot: still through the recoil, then on again.
+    rifle->Shoot();
+    const glm::vec2 shotAt = sway();
+    Step();
+    EXPECT_EQ(sway(), shotAt);
+    for (int i = 0; i < 20 && !rifle->isShootAvaliable; ++i) Step();
+    Step(3);
+    EXPECT_NE(sway(), shotAt);
+    EXPECT_LT(glm::distance(sway(), shotAt), 0.3f);
+
+    // Tilt mode: still.
+    GamePlayPannelScript::Instance()->ChangeControl();
+    Step();
+    const glm::vec2 tilted = sway();
+    Step(20);
+    EXPECT_EQ(sway(), tilted);
+}
+
+// The first level's scenery: its buildings, street wall and ground keep the holes of the shots that land
+// on them, where the scope sees them land, and no more than the game keeps at once.
+TEST_F(RangeWithRifleTest, ShotsLeaveHolesWhereTheyLandOnWallsAndGround) {
+    engine->Scenes().LoadScene("ShootingRange");
+    StepSeconds(1.0f);
+    SniperScript* rifle = SniperScript::Instance();
+    ASSERT_TRUE(rifle);
+    platform::Transform& aim = rifle->Object().Transform();
+    const platform::Camera& view = *platform::Camera::Main();
+    const auto holes = [&] {
+        std::vector<platform::SceneObject*> found;
+        engine->ForEachActiveObject([&](platform::SceneObject& object) {
+            if (object.Name() == "BulletHole") found.push_back(&object);
+            return true;
+        });
+        return found;
+    };
+    struct Case {
+        glm::vec2 aim;
+        const char* lands;
+    };
+    const Case cases[] = {{{-9.5f, 8}, "Building2"}, {{-9.5f, -1}, "Wall"}, {{-9.5f, -6.5f}, "Ground"}};
+    for (const Case& c : cases) {
+        aim.SetPosition({c.aim, aim.Position().z});
+        Step();
+        const glm::vec3 from = rifle->ScopeCentre()->Transform().Position();
+        const auto hit = engine->Physics3D().Raycast(from, {0, 0, 1});
+        ASSERT_TRUE(hit) << c.lands;
+        ASSERT_EQ(hit->Object().Name(), c.lands);
+        const std::size_t before = holes().size();
+        rifle->Shoot();
+        ASSERT_EQ(holes().size(), before + 1) << c.lands;
+        platform::SceneObject& hole = *holes().back();
+        const glm::vec3 at = hole.Transform().Position();
+        EXPECT_LT(at.z, hit->point.z) << "in front of what it marks: " << c.lands;
+        EXPECT_GT(at.z, hit->point.z - 1.5f) << "on what it marks: " << c.lands;
+        // Seen from anywhere the aim goes, on the spot the shot found.
+        for (const glm::vec2 elsewhere : {glm::vec2(0, 0), glm::vec2(10, 4)}) {
+            aim.SetPosition({elsewhere, aim.Position().z});
+            const glm::vec2 shown(view.WorldToScreenPoint(at));
+            const glm::vec2 spot(view.WorldToScreenPoint(hit->point));
+            EXPECT_LT(glm::distance(shown, spot), 1.5f) << c.lands << " seen from " << elsewhere.x;
+        }
+        for (int i = 0; i < 20 && !rifle->isShootAvaliable; ++i) Step();
+    }
+
+    // A long session: the oldest holes make way for new ones.
+    const platform::Ref<platform::SceneObject> first(*holes().front());
+    aim.SetPosition({-9.5f, 8, aim.Position().z});
+    for (std::size_t shot = 0; shot < SniperScript::MaxHoles; ++shot) {
+        rifle->isShootAvaliable = true;
+        rifle->currentBulletsInRound = 5;
+        rifle->Shoot();
+    }
+    Step();
+    EXPECT_FALSE(first) << "the oldest went first";
+    EXPECT_EQ(holes().size(), SniperScript::MaxHoles);
 }
 
 } // namespace

@@ -35,9 +35,13 @@ TEST_F(MissionProgressTest, CatalogueFromContentSortedWithRisingDifficulty) {
             EXPECT_LT(groups[i - 1]->id(), groups[i]->id());
         }
         ASSERT_GE(groups[i]->_levels.size(), 5u) << groups[i]->groupName();
-        for (std::size_t n = 1; n < groups[i]->_levels.size(); ++n)
-            EXPECT_GT(groups[i]->_levels[n]->pointsNeededToCompleteLevel(),
-                      groups[i]->_levels[n - 1]->pointsNeededToCompleteLevel());
+        for (std::size_t n = 1; n < groups[i]->_levels.size(); ++n) {
+            const Level& level = *groups[i]->_levels[n];
+            const Level& before = *groups[i]->_levels[n - 1];
+            EXPECT_GT(level.pointsNeededToCompleteLevel(), before.pointsNeededToCompleteLevel());
+            // The scope sways no slower as the levels go on.
+            EXPECT_GE(level.touchSettings._animatorSpeed, before.touchSettings._animatorSpeed);
+        }
         EXPECT_EQ(manager->GetLevelGroup(groups[i]->id()), groups[i]);
     }
     EXPECT_EQ(manager->GetLevelGroup(999), nullptr);

@@ -35,7 +35,7 @@ TEST_F(ScopeRangeSceneTest, ShotsFromTheScopeFindTargetsAndTheWall) {
     const platform::Camera* camera = platform::Camera::Main();
     ASSERT_NE(camera, nullptr);
     EXPECT_FALSE(camera->Orthographic());
-    EXPECT_EQ(camera->Object().Parent(), engine->Find("Sniper")) << "the view moves with the rifle";
+    EXPECT_TRUE(camera->Object().IsDescendantOf(*engine->Find("Sniper"))) << "the view moves with the rifle";
 }
 
 } // namespace

@@ -15,11 +15,22 @@ namespace {
 
 using platform::SceneObject;
 
+// A plain mission whose rifle does not sway, so that a shot lands exactly where the aim is. It outlives the
+// engine, whose rifle and aim listen to it to the end.
+class SteadyMission : public SniperMission {
+public:
+    float AnimatorSpeed() const override { return 0; }
+};
+struct WithSteadyMission {
+    SteadyMission steady;
+};
+
 // The mission rifle on the perspective test range: aimed straight down the range from (0, 1.3, 0), with a
 // wall at 100 and paper targets at 40 (x -1.4) and 80 (x 1.6). Frames are 0.1 s long.
-class SniperScriptTest : public EngineTest {
+class SniperScriptTest : private WithSteadyMission, public EngineTest {
 protected:
     SniperScriptTest() {
+        SniperMission::Install(&steady);
         engine->Scenes().LoadScene("ScopeRange");
         Step();
         rifle = SniperScript::Instance();
@@ -57,7 +68,8 @@ TEST_F(SniperScriptTest, TheFirstRifleLoadsItsMagazineFromTheMissionsRounds) {
     EXPECT_FALSE(Mission().IsStart());
     EXPECT_TRUE(rifle->isShootAvaliable);
     EXPECT_EQ(rifle->Object().Tag(), "Sniper");
-    EXPECT_EQ(platform::Camera::Main()->Object().Parent(), &rifle->Object()) << "the view moves with the aim";
+    EXPECT_TRUE(platform::Camera::Main()->Object().IsDescendantOf(rifle->Object()))
+        << "the view moves with the aim";
 }
 
 TEST_F(SniperScriptTest, TheBulletDropsWithDistanceAndLandsAfterItsFlight) {

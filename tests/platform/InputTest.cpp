@@ -190,6 +190,36 @@ TEST(Input, NothingIsOverUiUntilTheToolkitSaysSo) {
     EXPECT_TRUE(input.IsOverUi(input.GetTouch(0)));
 }
 
+TEST(Input, KeysAreHeldUntilLetGoAndPressedInTheirFirstFrameOnly) {
+    Input input;
+    // Each frame: what is fed before it, then what the game reads of F (held, pressed).
+    struct Case {
+        const char* fed;
+        bool held, pressed;
+    };
+    const Case cases[] = {
+        {"", false, false},
+        {"press", true, true},
+        {"press", true, false}, // already down: no second press
+        {"", true, false},
+        {"release", false, false},
+        {"press release", true, true}, // a quick tap between two frames still counts once
+        {"", false, false},
+        {"press", true, true},
+        {"lose", false, false}, // the window went away: its release never comes
+    };
+    for (const Case& c : cases) {
+        const std::string fed = c.fed;
+        if (fed.starts_with("press")) input.PressKey(Key::F);
+        if (fed.find("release") != std::string::npos) input.ReleaseKey(Key::F);
+        if (fed.find("lose") != std::string::npos) input.ReleaseAllKeys();
+        input.BeginFrame(Frame);
+        EXPECT_EQ(input.KeyHeld(Key::F), c.held) << c.fed;
+        EXPECT_EQ(input.KeyPressed(Key::F), c.pressed) << c.fed;
+        EXPECT_FALSE(input.KeyHeld(Key::R)) << "other keys stay up";
+    }
+}
+
 // A component that records what the game sees of the input in its Update.
 class InputProbe : public Component {
 public:

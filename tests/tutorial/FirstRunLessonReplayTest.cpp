@@ -41,7 +41,7 @@ TEST_F(FirstRunLessonReplayTest, YesLeadsFromTheQuestionThroughTheCalendarAndThe
     EXPECT_TRUE(Shows(run, 1, "SharedUI/Gesture", "GestureHighlightPanel"));
     EXPECT_FALSE(Shows(run, 2, "SharedUI/Highlight", "UIHighlightPanel"));
     EXPECT_TRUE(Shows(run, 2, "SharedUI/Gesture", "GestureHighlightPanel")) << "on the gun";
-    EXPECT_EQ(run.dumps.at(3).scene["scene"], "Simulator");
+    EXPECT_EQ(run.dumps.at(3).scene["scene"], "Build");
     EXPECT_TRUE(Shows(run, 3, "SharedUI/Gesture", "GestureHighlightPanel")) << "on the charging handle";
     EXPECT_FALSE(Shows(run, 4, "SharedUI/Gesture", "GestureHighlightPanel"));
     EXPECT_THAT(EventNames(run), ::testing::Contains("Fired").Times(1));

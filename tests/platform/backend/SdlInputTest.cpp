@@ -180,6 +180,33 @@ TEST_F(SdlInputTest, ArrowKeysTiltTheDeviceWhileHeld) {
     EXPECT_EQ(engine->Input().Acceleration(), glm::vec3(0, 0, -1));
 }
 
+TEST_F(SdlInputTest, SpaceFAndRAreTheGamesKeys) {
+    SDL_Event up = Key(SDLK_f);
+    up.type = SDL_KEYUP;
+    const struct {
+        SDL_Keycode key;
+        platform::Key game;
+    } keys[] = {{SDLK_SPACE, platform::Key::Space}, {SDLK_f, platform::Key::F}, {SDLK_r, platform::Key::R}};
+    for (const auto& k : keys) {
+        Frame({Key(k.key)});
+        EXPECT_TRUE(engine->Input().KeyPressed(k.game)) << k.key;
+        Frame({Key(k.key, true)});
+        EXPECT_FALSE(engine->Input().KeyPressed(k.game)) << "a held key does not repeat: " << k.key;
+        EXPECT_TRUE(engine->Input().KeyHeld(k.game)) << k.key;
+    }
+    Frame({up});
+    EXPECT_FALSE(engine->Input().KeyHeld(platform::Key::F));
+    EXPECT_EQ(engine->Input().Acceleration(), glm::vec3(0, 0, -1)) << "no tilt from the game's keys";
+
+    // Held while the window goes away: let go.
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    Frame({focus});
+    EXPECT_FALSE(engine->Input().KeyHeld(platform::Key::Space));
+    EXPECT_FALSE(engine->Input().KeyHeld(platform::Key::R));
+}
+
 TEST_F(SdlInputTest, LosingFocusLiftsEveryFinger) {
     Frame({Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 500, 500), Finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f)});
     SDL_Event focus{};

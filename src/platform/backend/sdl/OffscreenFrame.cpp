@@ -22,7 +22,7 @@ OffscreenFrame::OffscreenFrame(glm::ivec2 size) : _size(glm::max(size, glm::ivec
         SDL_FreeSurface(_surface);
         throw Error("Could not start the software renderer: " + problem);
     }
-    _canvas = std::make_unique<SdlCanvas>(_renderer, true);
+    _canvas = std::make_unique<SdlCanvas>(_renderer, true, _surface);
 }
 
 OffscreenFrame::~OffscreenFrame() {

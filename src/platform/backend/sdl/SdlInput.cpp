@@ -39,6 +39,7 @@ void SdlInput::ReleaseAll() {
     _touches.clear();
     // Key releases do not arrive while the window is away: the device levels out.
     for (bool& key : _tiltKeys) key = false;
+    _input.ReleaseAllKeys();
 }
 
 bool SdlInput::Handle(const SDL_Event& event) {
@@ -117,9 +118,18 @@ bool SdlInput::Handle(const SDL_Event& event) {
         }
         return true;
     }
-    case SDL_KEYUP: return HoldTiltKey(event.key.keysym.sym, false);
+    case SDL_KEYUP:
+        if (const std::optional<Key> key = GameKey(event.key.keysym.sym)) {
+            _input.ReleaseKey(*key);
+            return true;
+        }
+        return HoldTiltKey(event.key.keysym.sym, false);
     case SDL_KEYDOWN:
         if (event.key.repeat) return false;
+        if (const std::optional<Key> key = GameKey(event.key.keysym.sym)) {
+            _input.PressKey(*key);
+            return true;
+        }
         if (HoldTiltKey(event.key.keysym.sym, true)) return true;
         if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) {
             _input.PressBack();
@@ -179,6 +189,15 @@ void SdlInput::BeginFrame() {
         _shaking = false;
     }
     _lastTilt = tilt;
+}
+
+std::optional<Key> SdlInput::GameKey(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_f: return Key::F;
+    case SDLK_r: return Key::R;
+    default: return std::nullopt;
+    }
 }
 
 bool SdlInput::HoldTiltKey(SDL_Keycode key, bool held) {

@@ -5,10 +5,12 @@
 #include <SDL.h>
 #include <glm/glm.hpp>
 #include <map>
+#include <optional>
 
 namespace platform {
 
 class Input;
+enum class Key;
 
 // Turns the window's mouse, keyboard and touch events into the device input the game reads:
 //   left mouse button   one finger: down, dragged, up;
@@ -20,6 +22,7 @@ class Input;
 //   S                   a shake of the device (a few frames of hard acceleration to and fro);
 //   arrow keys held     the device tilted that way (the accelerometer leans by TiltStrength on x or y;
 //                       opposite keys cancel), level again when let go;
+//   Space, F, R         the game's keys (the range fires on F or Space and reloads on R);
 //   touch screen        every finger as itself.
 // SDL's mouse events made up from touches are ignored, so a touch never counts twice.
 class SdlInput {
@@ -53,6 +56,7 @@ private:
     void ReleaseAll();
     // Marks an arrow key held or let go; false for other keys.
     bool HoldTiltKey(SDL_Keycode key, bool held);
+    static std::optional<Key> GameKey(SDL_Keycode key);
     glm::vec3 Tilt() const;
 
     Input& _input;

@@ -1,0 +1,258 @@
+#include "platform/backend/sdl/SoftwareFill.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace platform {
+
+namespace {
+// Beyond this a corner is left to SDL: the fixed-point sums below stay far inside 64 bits.
+constexpr float FarthestCorner = 1 << 20;
+
+// SDL's renderer works in half pixels: corners on even steps, pixel centres on odd ones, so a centre never
+// lies on an upright or level side.
+constexpr long long Half(int pixels) { return 2LL * pixels; }
+
+struct Edge {
+    long long stepX = 0, stepY = 0; // change of the edge function per pixel right and down
+    long long atRowStart = 0;
+    bool includesTies = false; // a centre exactly on it is inside (the top and left sides)
+};
+
+Edge MakeEdge(glm::ivec2 from, glm::ivec2 to, long long startX, long long startY) {
+    const long long ax = Half(from.x), ay = Half(from.y), bx = Half(to.x), by = Half(to.y);
+    Edge edge;
+    edge.stepX = -(by - ay) * 2;
+    edge.stepY = (bx - ax) * 2;
+    edge.atRowStart = (bx - ax) * (startY - ay) - (by - ay) * (startX - ax);
+    edge.includesTies = (ay == by && bx > ax) || by < ay;
+    return edge;
+}
+
+bool Inside(long long value, const Edge& edge) { return value > 0 || (value == 0 && edge.includesTies); }
+
+// A source colour weighted by its opacity, as SDL weighs it before blending or adding.
+glm::ivec4 Weighted(glm::ivec4 source) {
+    if (source.a < 255) {
+        source.r = source.r * source.a / 255;
+        source.g = source.g * source.a / 255;
+        source.b = source.b * source.a / 255;
+    }
+    return source;
+}
+
+// `source` already weighted for Blend and Add.
+void Put(std::uint8_t* pixel, glm::ivec4 source, FillBlend blend) {
+    switch (blend) {
+    case FillBlend::Replace:
+        pixel[0] = static_cast<std::uint8_t>(source.r);
+        pixel[1] = static_cast<std::uint8_t>(source.g);
+        pixel[2] = static_cast<std::uint8_t>(source.b);
+        pixel[3] = static_cast<std::uint8_t>(source.a);
+        return;
+    case FillBlend::Blend: {
+        const int keep = 255 - source.a;
+        pixel[0] = static_cast<std::uint8_t>(source.r + keep * pixel[0] / 255);
+        pixel[1] = static_cast<std::uint8_t>(source.g + keep * pixel[1] / 255);
+        pixel[2] = static_cast<std::uint8_t>(source.b + keep * pixel[2] / 255);
+        pixel[3] = static_cast<std::uint8_t>(source.a + keep * pixel[3] / 255);
+        return;
+    }
+    case FillBlend::BlendInSteps: {
+        const int keep = 255 - source.a;
+        pixel[0] = static_cast<std::uint8_t>(((source.r * source.a) >> 8) + ((pixel[0] * keep) >> 8));
+        pixel[1] = static_cast<std::uint8_t>(((source.g * source.a) >> 8) + ((pixel[1] * keep) >> 8));
+        pixel[2] = static_cast<std::uint8_t>(((source.b * source.a) >> 8) + ((pixel[2] * keep) >> 8));
+        pixel[3] = static_cast<std::uint8_t>(((255 * source.a) >> 8) + ((pixel[3] * keep) >> 8));
+        return;
+    }
+    case FillBlend::Add:
+        pixel[0] = static_cast<std::uint8_t>(std::min(255, source.r + pixel[0]));
+        pixel[1] = static_cast<std::uint8_t>(std::min(255, source.g + pixel[1]));
+        pixel[2] = static_cast<std::uint8_t>(std::min(255, source.b + pixel[2]));
+        return;
+    }
+}
+
+// One row of a picture drawn upright: the texels of `texels` that `columns` pick, tinted, onto `pixel` on.
+template <FillBlend How>
+void TexturedRow(const std::uint8_t* texels, const std::vector<int>& columns, glm::u8vec4 tint,
+                 std::uint8_t* pixel) {
+    const int tr = tint.r, tg = tint.g, tb = tint.b, ta = tint.a;
+    // A picture drawn larger than it is gives neighbouring pixels the same texel: its tinted and weighed
+    // colour is worked out once for them.
+    int last = -1;
+    int r = 0, g = 0, b = 0, a = 0;
+    for (const int column : columns) {
+        if (column != last) {
+            last = column;
+            const std::uint8_t* texel = texels + column;
+            a = texel[3] * ta / 255;
+            r = texel[0] * tr / 255;
+            g = texel[1] * tg / 255;
+            b = texel[2] * tb / 255;
+            if (How != FillBlend::Replace && a < 255) {
+                r = r * a / 255;
+                g = g * a / 255;
+                b = b * a / 255;
+            }
+        }
+        if (How == FillBlend::Replace) {
+            pixel[0] = static_cast<std::uint8_t>(r);
+            pixel[1] = static_cast<std::uint8_t>(g);
+            pixel[2] = static_cast<std::uint8_t>(b);
+            pixel[3] = static_cast<std::uint8_t>(a);
+        } else if (a == 0) {
+            // changes nothing
+        } else if (How == FillBlend::Blend) {
+            const int keep = 255 - a;
+            pixel[0] = static_cast<std::uint8_t>(r + keep * pixel[0] / 255);
+            pixel[1] = static_cast<std::uint8_t>(g + keep * pixel[1] / 255);
+            pixel[2] = static_cast<std::uint8_t>(b + keep * pixel[2] / 255);
+            pixel[3] = static_cast<std::uint8_t>(a + keep * pixel[3] / 255);
+        } else {
+            pixel[0] = static_cast<std::uint8_t>(std::min(255, r + pixel[0]));
+            pixel[1] = static_cast<std::uint8_t>(std::min(255, g + pixel[1]));
+            pixel[2] = static_cast<std::uint8_t>(std::min(255, b + pixel[2]));
+        }
+        pixel += 4;
+    }
+}
+
+// The texel at fixed-point `offset` (half pixels from the rectangle's low edge to a pixel's centre) of `span`
+// half pixels, between the texels at the two edges: the barycentric sum SDL takes, cut down.
+int TexelAt(long long offset, long long span, int low, int high) {
+    return static_cast<int>((low * span + offset * (high - low)) / span);
+}
+} // namespace
+
+bool SnapCorner(glm::vec2 position, glm::ivec2& snapped) {
+    if (!(std::abs(position.x) < FarthestCorner && std::abs(position.y) < FarthestCorner)) return false;
+    snapped = {static_cast<int>(position.x), static_cast<int>(position.y)};
+    return true;
+}
+
+int CornerTexel(float uv, int texels) { return static_cast<int>(uv * static_cast<float>(texels - 1)); }
+
+void FillTriangle(const PixelTarget& target, const glm::ivec2 corners[3], glm::u8vec4 color,
+                  FillBlend blend) {
+    glm::ivec2 p = corners[0], q = corners[1], r = corners[2];
+    const long long area =
+        (Half(q.x) - Half(p.x)) * (Half(r.y) - Half(p.y)) - (Half(q.y) - Half(p.y)) * (Half(r.x) - Half(p.x));
+    if (area == 0) return;
+    if (area < 0) std::swap(q, r);
+    const glm::ivec2 low = glm::max(glm::min(glm::min(p, q), r), target.area.min);
+    const glm::ivec2 high = glm::min(glm::max(glm::max(p, q), r), target.area.max);
+    if (low.x >= high.x || low.y >= high.y) return;
+    const bool weighted = blend == FillBlend::Blend || blend == FillBlend::Add;
+    const glm::ivec4 source = weighted ? Weighted(glm::ivec4(color)) : glm::ivec4(color);
+    if (blend != FillBlend::Replace && source.a == 0) return;
+    const long long startX = Half(low.x) + 1, startY = Half(low.y) + 1;
+    Edge edges[3] = {MakeEdge(q, r, startX, startY), MakeEdge(r, p, startX, startY),
+                     MakeEdge(p, q, startX, startY)};
+    for (int y = low.y; y < high.y; ++y) {
+        long long w0 = edges[0].atRowStart, w1 = edges[1].atRowStart, w2 = edges[2].atRowStart;
+        std::uint8_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
+        bool entered = false;
+        for (int x = low.x; x < high.x; ++x) {
+            if (Inside(w0, edges[0]) && Inside(w1, edges[1]) && Inside(w2, edges[2])) {
+                Put(row + static_cast<std::ptrdiff_t>(x) * 4, source, blend);
+                entered = true;
+            } else if (entered) {
+                break; // a triangle's row is one run
+            }
+            w0 += edges[0].stepX;
+            w1 += edges[1].stepX;
+            w2 += edges[2].stepX;
+        }
+        for (Edge& edge : edges) edge.atRowStart += edge.stepY;
+    }
+}
+
+void FillShadedTriangle(const PixelTarget& target, const glm::ivec2 corners[3], const glm::u8vec4 colors[3],
+                        FillBlend blend) {
+    glm::ivec2 p = corners[0], q = corners[1], r = corners[2];
+    glm::ivec4 cp(colors[0]), cq(colors[1]), cr(colors[2]);
+    long long area =
+        (Half(q.x) - Half(p.x)) * (Half(r.y) - Half(p.y)) - (Half(q.y) - Half(p.y)) * (Half(r.x) - Half(p.x));
+    if (area == 0) return;
+    if (area < 0) {
+        std::swap(q, r);
+        std::swap(cq, cr);
+        area = -area;
+    }
+    const glm::ivec2 low = glm::max(glm::min(glm::min(p, q), r), target.area.min);
+    const glm::ivec2 high = glm::min(glm::max(glm::max(p, q), r), target.area.max);
+    if (low.x >= high.x || low.y >= high.y) return;
+    const long long startX = Half(low.x) + 1, startY = Half(low.y) + 1;
+    Edge edges[3] = {MakeEdge(q, r, startX, startY), MakeEdge(r, p, startX, startY),
+                     MakeEdge(p, q, startX, startY)};
+    for (int y = low.y; y < high.y; ++y) {
+        long long w0 = edges[0].atRowStart, w1 = edges[1].atRowStart, w2 = edges[2].atRowStart;
+        std::uint8_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
+        bool entered = false;
+        for (int x = low.x; x < high.x; ++x) {
+            if (Inside(w0, edges[0]) && Inside(w1, edges[1]) && Inside(w2, edges[2])) {
+                // Each corner's colour weighed by the area across from it, cut down.
+                glm::ivec4 source;
+                for (int i = 0; i < 4; ++i)
+                    source[i] = static_cast<int>((cp[i] * w0 + cq[i] * w1 + cr[i] * w2) / area);
+                std::uint8_t* pixel = row + static_cast<std::ptrdiff_t>(x) * 4;
+                if (blend == FillBlend::Replace || source.a == 255)
+                    Put(pixel, source, FillBlend::Replace);
+                else if (source.a > 0)
+                    Put(pixel, source, FillBlend::BlendInSteps);
+                entered = true;
+            } else if (entered) {
+                break;
+            }
+            w0 += edges[0].stepX;
+            w1 += edges[1].stepX;
+            w2 += edges[2].stepX;
+        }
+        for (Edge& edge : edges) edge.atRowStart += edge.stepY;
+    }
+}
+
+void FillRectangle(const PixelTarget& target, glm::ivec2 min, glm::ivec2 max, glm::u8vec4 color,
+                   FillBlend blend) {
+    const glm::ivec2 low = glm::max(min, target.area.min), high = glm::min(max, target.area.max);
+    if (low.x >= high.x || low.y >= high.y) return;
+    const bool weighted = blend == FillBlend::Blend || blend == FillBlend::Add;
+    const glm::ivec4 source = weighted ? Weighted(glm::ivec4(color)) : glm::ivec4(color);
+    if (blend != FillBlend::Replace && source.a == 0) return;
+    for (int y = low.y; y < high.y; ++y) {
+        std::uint8_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
+        for (int x = low.x; x < high.x; ++x) Put(row + static_cast<std::ptrdiff_t>(x) * 4, source, blend);
+    }
+}
+
+void FillTexturedRect(const PixelTarget& target, const Image& picture, const TexturedRect& rect,
+                      glm::u8vec4 tint, FillBlend blend) {
+    const glm::ivec2 low = glm::max(rect.min, target.area.min), high = glm::min(rect.max, target.area.max);
+    if (low.x >= high.x || low.y >= high.y || picture.Empty()) return;
+    const long long spanX = Half(rect.max.x - rect.min.x), spanY = Half(rect.max.y - rect.min.y);
+    // Where each column reads in a row of texels, worked out once for all rows.
+    static thread_local std::vector<int> columns;
+    columns.resize(static_cast<std::size_t>(high.x - low.x));
+    for (int x = low.x; x < high.x; ++x)
+        columns[static_cast<std::size_t>(x - low.x)] =
+            4 * std::clamp(TexelAt(Half(x - rect.min.x) + 1, spanX, rect.texelLow.x, rect.texelHigh.x), 0,
+                           picture.width - 1);
+    const auto row = blend == FillBlend::Add       ? &TexturedRow<FillBlend::Add>
+                     : blend == FillBlend::Replace ? &TexturedRow<FillBlend::Replace>
+                                                   : &TexturedRow<FillBlend::Blend>;
+    for (int y = low.y; y < high.y; ++y) {
+        const int texelY =
+            std::clamp(TexelAt(Half(y - rect.min.y) + 1, spanY, rect.texelLow.y, rect.texelHigh.y), 0,
+                       picture.height - 1);
+        row(picture.rgba.data() +
+                static_cast<std::size_t>(texelY) * static_cast<std::size_t>(picture.width) * 4,
+            columns, tint,
+            target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch +
+                static_cast<std::ptrdiff_t>(low.x) * 4);
+    }
+}
+
+} // namespace platform
