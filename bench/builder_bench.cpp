@@ -7,12 +7,16 @@
 #include "builder/GoTypePartBuilder.h"
 #include "builder/MaterialBuilder.h"
 #include "builder/MaterialTypePartBuilder.h"
+#include "builder/PartIcons.h"
 #include "gun/Gun.h"
 #include "menu/GunsScriptable.h"
 #include "persistence/SaveAndRestore.h"
+#include "platform/Camera.h"
 #include "platform/ContentLibrary.h"
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
+#include "platform/SceneObject.h"
+#include "platform/Texture.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -44,6 +48,12 @@ public:
         engine = std::make_unique<platform::Engine>(options);
         RegisterGame(*engine);
         engine->Instantiate("managers/ResourceManager.json");
+        // The part pictures look at the parts as the scene's camera does.
+        engine->Instantiate(platform::ObjectTemplate{
+            std::make_shared<const nlohmann::json>(nlohmann::json::parse(R"({"name": "Main Camera",
+                "tag": "MainCamera", "transform": {"position": [0, 0, -10]},
+                "components": [{"type": "Camera", "orthographic": true, "orthographicSize": 5}]})")),
+            "bench-camera.json", ""});
         nlohmann::json gun = *engine->Content().Load("guns/Ak47.json");
         nlohmann::json& parts = Node(gun, "Body")["children"];
         for (const char* name : {"FoldingStock", "SkeletonStock"}) {
@@ -127,5 +137,15 @@ void BM_CommitAndSave(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CommitAndSave);
+
+// Drawing one alternative's tile picture (the skeleton stock, switched off on the gun), as the part browser's
+// first look at it does; later looks take the kept picture.
+void BM_DrawPartIcon(benchmark::State& state) {
+    BuildBench bench;
+    platform::SceneObject& part = *bench.root->Find("Body/SkeletonStock");
+    const platform::Camera& camera = *platform::Camera::Main();
+    for (auto _ : state) benchmark::DoNotOptimize(PartIcon::DrawObject(part, camera));
+}
+BENCHMARK(BM_DrawPartIcon);
 
 } // namespace

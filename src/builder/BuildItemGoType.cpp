@@ -30,8 +30,12 @@ std::string BuildItemGoType::Name() const { return _name.empty() ? Object().Name
 
 std::shared_ptr<platform::Texture> BuildItemGoType::Icon() const {
     if (!_icon.empty()) return Engine().Graphics().GetTexture(_icon);
-    if (auto* sprite = GetComponent<platform::SpriteRenderer>()) return sprite->Sprite();
-    return nullptr;
+    if (auto* sprite = GetComponent<platform::SpriteRenderer>(); sprite && sprite->Sprite())
+        return sprite->Sprite();
+    platform::SceneObject& part = Object();
+    return _drawnIcon.Get(part.Root().Name(), Name(), [&part](const platform::Camera& camera) {
+        return PartIcon::DrawObject(part, camera);
+    });
 }
 
 bool BuildItemGoType::Active() const { return Object().ActiveSelf(); }

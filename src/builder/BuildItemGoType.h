@@ -2,6 +2,7 @@
 
 #include "builder/BuildInterfaces.h"
 #include "builder/BuildItems.h"
+#include "builder/PartIcons.h"
 #include "core/IInitializable.h"
 #include "persistence/LockDetails.h"
 #include "platform/Component.h"
@@ -51,4 +52,6 @@ public:
 
 private:
     bool _initialized = false;
+    // Without a configured icon or a sprite: a picture of the part itself.
+    PartIcon _drawnIcon;
 };

@@ -7,6 +7,8 @@
 #include "platform/FieldReader.h"
 #include "platform/Graphics.h"
 #include "platform/Material.h"
+#include "platform/Renderer.h"
+#include "platform/SceneObject.h"
 
 void ItemWithSpriteIcon::SetLocked(bool) {
     throw platform::Error("The method or operation is not implemented: the lock of '" + _name +
@@ -14,7 +16,7 @@ void ItemWithSpriteIcon::SetLocked(bool) {
 }
 
 std::shared_ptr<platform::Texture> ItemWithSpriteIcon::Icon() const {
-    return _icon.empty() ? nullptr : platform::Engine::Current().Graphics().GetTexture(_icon);
+    return _icon.empty() ? DrawnIcon() : platform::Engine::Current().Graphics().GetTexture(_icon);
 }
 
 void ItemWithSpriteIcon::ReadItemFields(platform::FieldReader& fields) {
@@ -35,6 +37,14 @@ std::vector<IExtraPart*> ItemExtras::Extras() const {
 
 std::shared_ptr<platform::Material> BuildItemMaterialType::Material() const {
     return useDefaultMaterial ? ResourceManager::DefaultPartBuildMaterial() : _material;
+}
+
+std::shared_ptr<platform::Texture> BuildItemMaterialType::DrawnIcon() const {
+    platform::Renderer* part = iconPart.Get();
+    if (!part) return nullptr;
+    return _drawnIcon.Get(part->Object().Root().Name(), Name(), [this, part](const platform::Camera& camera) {
+        return PartIcon::DrawInMaterial(*part, Material(), camera);
+    });
 }
 
 std::string BuildItemMaterialType::Id() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "builder/BuildInterfaces.h"
+#include "builder/PartIcons.h"
 #include "persistence/LockDetails.h"
 #include "platform/Object.h"
 
@@ -12,6 +13,7 @@ namespace platform {
 class Component;
 class FieldReader;
 class Material;
+class Renderer;
 class Texture;
 } // namespace platform
 
@@ -37,6 +39,10 @@ public:
 
     // Reads the three fields above.
     void ReadItemFields(platform::FieldReader& fields);
+
+protected:
+    // The icon without a configured one: none here.
+    virtual std::shared_ptr<platform::Texture> DrawnIcon() const { return nullptr; }
 };
 
 // The extras of an item: the configured components that are builders; HasExtra says whether any
@@ -73,6 +79,14 @@ public:
     // "_material": "CamoWoodland", "useDefaultMaterial": false, "_extras": ["@Body/Stock:MaterialBuilder"]}
     void ReadFields(platform::FieldReader& fields);
 
+    // The part the material goes on, set by the slot's builder: without a configured icon, the icon is the
+    // part drawn in the material.
+    platform::Ref<platform::Renderer> iconPart;
+
+protected:
+    std::shared_ptr<platform::Texture> DrawnIcon() const override;
+
 private:
     bool _active = false;
+    PartIcon _drawnIcon;
 };

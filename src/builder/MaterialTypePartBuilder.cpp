@@ -29,7 +29,8 @@ void MaterialTypePartBuilder::Init() {
     // The renderer's own copy, so that painting it leaves the other parts alone.
     if (renderer) (void)renderer->Material();
     ItemablePartBuilder::Init();
-    for (const BuildItemMaterialType& item : _buildItemMaterialTypes) {
+    for (BuildItemMaterialType& item : _buildItemMaterialTypes) {
+        item.iconPart.Reset(renderer);
         if (!item.HasExtra()) continue;
         for (IExtraPart* extra : item.Extras())
             if (auto* paint = dynamic_cast<MaterialBuilder*>(extra)) {

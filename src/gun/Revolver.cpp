@@ -117,7 +117,6 @@ void Revolver::OnPartLetGo(IIntractable* part) {
 }
 
 void Revolver::OnHammerMoved(float last, float current) {
-    (void)last;
     RevolverHammerHolder* held = HammerHolder();
     RevolverBarrel* cylinder = Barrel();
     ::Trigger* pulled = Trigger();
@@ -131,7 +130,12 @@ void Revolver::OnHammerMoved(float last, float current) {
         blade.SetLockTransition(true);
         blade.SetNormalized(lock * std::clamp(current / lock, 0.f, 1.f));
     }
-    if (hammer.CurrentState() == RevolverHammerHolder::State::Locking) barrel.SetLocked(true);
+    // Drawn back, the hammer's hand takes the cylinder; a quick pull may carry it past the sear in one
+    // step, and the hand has still turned the cylinder on the way.
+    const bool passedTheSear =
+        hammer.CurrentState() == RevolverHammerHolder::State::Locked && last < lock && current >= lock;
+    if (hammer.CurrentState() == RevolverHammerHolder::State::Locking || (passedTheSear && !barrel.Locked()))
+        barrel.SetLocked(true);
     if (!barrel.Locked()) return;
     if (current < HammerDown) {
         // Down after a shot the turn is complete; let down short of the sear it turns back.

@@ -54,10 +54,10 @@ void DrawItems(const std::vector<DrawItem>& items, Painter& painter, DrawContext
 } // namespace
 
 Image SnapshotObject(SceneObject& root, const Camera& camera, Graphics& graphics, glm::ivec2 size,
-                     float margin) {
+                     float margin, bool evenIfRootInactive) {
     size = glm::max(size, glm::ivec2(1));
     std::vector<DrawItem> items;
-    SceneDrawer::CollectDrawOrder(root, camera, items);
+    SceneDrawer::CollectDrawOrder(root, camera, items, evenIfRootInactive);
     DrawContext context{graphics, camera};
     const glm::mat4 view = camera.ViewMatrix();
 

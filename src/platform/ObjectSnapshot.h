@@ -14,8 +14,8 @@ class SceneObject;
 // draws (plus `margin`, a fraction of the picture on each side), kept in proportion, centred, on a
 // transparent background, looked at as `camera` looks at the world (its forward axis, its up). Text it
 // draws needs the engine's image services; without them it is left out. An object that draws nothing
-// gives a transparent picture.
+// gives a transparent picture. With `evenIfRootInactive` a root switched off is drawn as if it were on.
 Image SnapshotObject(SceneObject& root, const Camera& camera, Graphics& graphics, glm::ivec2 size,
-                     float margin = 0.05f);
+                     float margin = 0.05f, bool evenIfRootInactive = false);
 
 } // namespace platform

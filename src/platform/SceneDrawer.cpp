@@ -53,8 +53,8 @@ struct Collector {
         out.push_back(item);
     }
 
-    void Walk(SceneObject& object) {
-        if (!object.ActiveSelf() || object.IsDestroyed()) return;
+    void Walk(SceneObject& object, bool evenIfInactive = false) {
+        if ((!object.ActiveSelf() && !evenIfInactive) || object.IsDestroyed()) return;
         for (const auto& component : object.Components()) {
             if (!component->Enabled() || component->IsDestroyed()) continue;
             if (auto* renderer = dynamic_cast<Renderer*>(component.get()))
@@ -87,12 +87,13 @@ void SceneDrawer::CollectDrawOrder(Engine& engine, const Camera& camera, std::ve
     SortForDrawing(out);
 }
 
-void SceneDrawer::CollectDrawOrder(SceneObject& root, const Camera& camera, std::vector<DrawItem>& out) {
+void SceneDrawer::CollectDrawOrder(SceneObject& root, const Camera& camera, std::vector<DrawItem>& out,
+                                   bool evenIfRootInactive) {
     out.clear();
     // Depth along the camera's view orders the pieces; the near and far planes leave none out.
     Collector collector{camera.Transform().Position(), camera.Transform().Forward(),
                         -std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), out};
-    collector.Walk(root);
+    collector.Walk(root, evenIfRootInactive);
     SortForDrawing(out);
 }
 

@@ -38,8 +38,10 @@ public:
     // Every active and enabled renderer and particle effect between the camera's near and far planes, in
     // drawing order.
     static void CollectDrawOrder(Engine& engine, const Camera& camera, std::vector<DrawItem>& out);
-    // The same for one object and everything under it, however far from the camera.
-    static void CollectDrawOrder(SceneObject& root, const Camera& camera, std::vector<DrawItem>& out);
+    // The same for one object and everything under it, however far from the camera. With
+    // `evenIfRootInactive` a root switched off (a part alternative not on the gun) is taken as if it were on.
+    static void CollectDrawOrder(SceneObject& root, const Camera& camera, std::vector<DrawItem>& out,
+                                 bool evenIfRootInactive = false);
 
     // Without a main camera only the background is drawn.
     void Draw(Engine& engine, Canvas& canvas);

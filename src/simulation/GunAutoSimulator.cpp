@@ -118,17 +118,31 @@ void GunAutoSimulator::Update() {
     for (IUpdatable* updatable : stepping)
         if (std::find(updatables.begin(), updatables.end(), updatable) != updatables.end())
             updatable->Update();
-    // Out of the finger's own step: a single pull lets go as soon as it has fired.
-    if (_liftWhenFired && _firedOnce && _applied) {
+    // Out of the finger's own step: a single pull lets go as soon as it has fired and is done.
+    if (_liftWhenFired && _firedOnce && _applied && PullDone(true)) {
         _liftWhenFired = false;
         _applied->Stop();
         RemoveAutoInteractionProvider();
     }
+    if (_liftWhenPullDone && (!_applied || PullDone(_pullFired) || platform::Time::RealTime() > _liftBy))
+        LiftTrigger();
+}
+
+bool GunAutoSimulator::PullDone(bool) const { return true; }
+
+void GunAutoSimulator::LiftTrigger() {
+    _liftWhenPullDone = false;
+    _pullFiredWatch.Reset();
+    _pullFailedWatch.Reset();
+    if (!_applied) return;
+    _applied->Stop();
+    RemoveAutoInteractionProvider();
 }
 
 void GunAutoSimulator::OnDisable() {
     StopRoutine(_script);
     _liftWhenFired = false;
+    _liftWhenPullDone = false;
     if (_applied) {
         _applied->Stop();
         RemoveAutoInteractionProvider();
@@ -193,6 +207,10 @@ void GunAutoSimulator::TriggerStart() {
         finger = std::move(angular);
     }
     IAutoInteractionProvider* applied = finger.get();
+    _pullFired = false;
+    _pullFiredWatch = platform::Subscription(gun->Fired, [this] { _pullFired = true; });
+    _pullFailedWatch = platform::Subscription(
+        gun->ShootAttemptFailed, [this](::Gun*, const std::vector<ShootFailReason>&) { _pullFired = true; });
     ApplyAutoInteractionProvider(std::move(finger));
     applied->Start();
 }
@@ -200,8 +218,12 @@ void GunAutoSimulator::TriggerStart() {
 void GunAutoSimulator::TriggerEnd() {
     // Only a scripted finger is lifted here; a scripted motion running meanwhile lifts its own.
     if (!_applied || _script.IsRunning()) return;
-    _applied->Stop();
-    RemoveAutoInteractionProvider();
+    if (!PullDone(_pullFired)) {
+        _liftWhenPullDone = true;
+        _liftBy = platform::Time::RealTime() + ScriptStepLimit;
+        return;
+    }
+    LiftTrigger();
 }
 
 void GunAutoSimulator::FireOnce() {
@@ -213,6 +235,9 @@ platform::Routine GunAutoSimulator::FireOnceRoutine() {
     ::Gun* gun = Gun();
     _firedOnce = false;
     platform::Subscription firedOnce(gun->Fired, [this] { _firedOnce = true; });
+    // A pull the gun refuses (a spent chamber under the hammer) is over too: no waiting out the time limit.
+    platform::Subscription refused(
+        gun->ShootAttemptFailed, [this](::Gun*, const std::vector<ShootFailReason>&) { _firedOnce = true; });
     TriggerStart();
     IAutoInteractionProvider* finger = _applied.get();
     const ::SafetySwitch* safety = gun->SafetySwitch();
@@ -226,6 +251,7 @@ platform::Routine GunAutoSimulator::FireOnceRoutine() {
         _liftWhenFired = false;
     }
     firedOnce.Reset();
+    refused.Reset();
     if (_applied.get() == finger && finger) {
         finger->Stop();
         RemoveAutoInteractionProvider();

@@ -2,6 +2,7 @@
 
 #include "interaction/InteractionProviderRef.h"
 #include "platform/Component.h"
+#include "platform/Event.h"
 #include "platform/Object.h"
 #include "platform/Routine.h"
 #include "simulation/GunAction.h"
@@ -58,7 +59,8 @@ public:
 
     // Puts a finger on the trigger and keeps it pulled until TriggerEnd.
     virtual void TriggerStart();
-    // Lifts the finger that holds the trigger.
+    // Lifts the finger that holds the trigger; on a gun whose pull is not done yet (PullDone), as soon as
+    // it is, as a real finger would.
     virtual void TriggerEnd();
     virtual void Reload();
     virtual void Load();
@@ -106,6 +108,10 @@ protected:
     bool Reached() const { return _reached; }
     // Waits until the condition holds or the time limit passes; Reached() tells which.
     platform::Routine WaitUntil(const std::function<bool()>& condition);
+    // Whether a finger on the trigger may lift now without undoing the pull: by default at once (an
+    // automatic lets go in the frame of its one shot); a gun whose pull also works its action (a revolver's
+    // hammer turning the cylinder) holds on until that is through. `fired`: the pull has fired.
+    virtual bool PullDone(bool fired) const;
 
     std::vector<IUpdatable*> updatables;
 
@@ -117,7 +123,16 @@ private:
     std::unique_ptr<IAutoInteractionProvider> _applied;
     platform::RoutineHandle _script;
     bool _reached = false;
+    void LiftTrigger();
+
     // FireOnce: the gun has fired, and the finger is to lift as soon as it has.
     bool _firedOnce = false;
     bool _liftWhenFired = false;
+    // The panel let go of the trigger before the pull was done: it lifts when it is, or at the time limit.
+    bool _liftWhenPullDone = false;
+    double _liftBy = 0;
+    // The trigger finger's pull has fired (or failed to) since it went down.
+    bool _pullFired = false;
+    platform::Subscription _pullFiredWatch;
+    platform::Subscription _pullFailedWatch;
 };

@@ -3,6 +3,7 @@
 #include "gun/Revolver.h"
 #include "gun/RevolverBarrel.h"
 #include "gun/RevolverBulletProviderHolder.h"
+#include "gun/RevolverHammerHolder.h"
 #include "interaction/LinearAutoInteractionProvider.h"
 #include "interaction/LinearInteractionDetector.h"
 #include "interaction/TapAutoInteractionProvider.h"
@@ -78,6 +79,16 @@ platform::Routine RevolverAutoSimulator::ReloadRoutine(RevolverBulletProviderHol
         co_await platform::Seconds{0.1f};
     }
     crane->Reload({});
+}
+
+bool RevolverAutoSimulator::PullDone(bool fired) const {
+    if (!fired) return false;
+    const auto* gun = dynamic_cast<const Revolver*>(Gun());
+    const RevolverHammerHolder* hammer = gun ? gun->HammerHolder() : nullptr;
+    const RevolverBarrel* cylinder = gun ? gun->Barrel() : nullptr;
+    if (!hammer || !cylinder) return true;
+    return hammer->CurrentState() == RevolverHammerHolder::State::None && hammer->Normalized() <= 0 &&
+           !cylinder->Locked();
 }
 
 void RevolverAutoSimulator::Register(platform::ComponentRegistry& registry) {

@@ -16,6 +16,12 @@ public:
     void Load() override;
     static void Register(platform::ComponentRegistry& registry);
 
+protected:
+    // The pull is through once it has fired and the hammer is down again: the hand has turned the next
+    // chamber under the hammer and the cylinder stop holds it. A finger lifted sooner lets the cylinder
+    // turn back, leaving the spent case under the hammer.
+    bool PullDone(bool fired) const override;
+
 private:
     RevolverBulletProviderHolder* Crane() const;
     // Out all the way, nothing loading, spinning or pushing the rod.

@@ -278,4 +278,24 @@ TEST_F(RifleAutoTest, ASceneChangeMidScriptLeavesNothingBehind) {
     EXPECT_EQ(platform::Time::TimeScale(), 1.f);
 }
 
+class RevolverAutoTest : public AutoSimulatorBench {
+protected:
+    RevolverAutoTest() : AutoSimulatorBench("revolver") {}
+};
+
+// Each pull cocks the hammer, turns a fresh chamber under it and fires it, as a finger's pull does.
+TEST_F(RevolverAutoTest, SixPullsFireTheSixChambers) {
+    for (std::size_t pull = 1; pull <= 6; ++pull) {
+        SCOPED_TRACE(pull);
+        ASSERT_TRUE(Simulator().CanFire());
+        Simulator().FireOnce();
+        ASSERT_TRUE(Settle());
+        ExpectHandedBack();
+        ASSERT_EQ(Count("Fired"), pull);
+    }
+    EXPECT_EQ(Count("ShootAttemptFailed"), 0u);
+    EXPECT_FALSE(Simulator().CanFire()) << "every chamber is spent";
+    EXPECT_EQ(State("Body/Crane/Cylinder", "RevolverBarrel")["CurrentBullets"], 0);
+}
+
 } // namespace

@@ -112,4 +112,27 @@ TEST_F(LauncherPanelTest, TheHammerGetsTheExtraSlotAndTooManyActionsAreRefused) 
     EXPECT_THROW(Panel().SetGun(Gun().GetComponent<::Gun>()), platform::Error);
 }
 
+class RevolverPanelTest : public PanelTest {
+protected:
+    RevolverPanelTest() : PanelTest("revolver") {}
+};
+
+// A quick tap on Fire is a whole pull, however short: the hammer falls on a fresh chamber every time.
+TEST_F(RevolverPanelTest, SixTapsOnFireFireTheSixChambers) {
+    auto& fire = static_cast<HoldButton&>(ButtonNamed("Fire"));
+    for (std::size_t tap = 1; tap <= 6; ++tap) {
+        SCOPED_TRACE(tap);
+        ASSERT_TRUE(Interactable("Fire"));
+        // Every other tap lets go before the trigger has moved at all.
+        fire.PointerDown({0, 0});
+        Frames(static_cast<int>(tap % 2));
+        fire.PointerUp({0, 0}, true);
+        WaitSeconds(1.2f);
+        ASSERT_EQ(Count("Fired"), tap);
+        EXPECT_FALSE(Simulator().Busy());
+    }
+    EXPECT_EQ(Count("ShootAttemptFailed"), 0u);
+    EXPECT_FALSE(Interactable("Fire")) << "every chamber is spent";
+}
+
 } // namespace
