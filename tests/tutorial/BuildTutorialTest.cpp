@@ -148,4 +148,18 @@ TEST_F(BuildTutorialTest, APlayerWithoutCoinsIsGivenTheStockAndLeavingHalfWaySta
     EXPECT_EQ(StepName(), "Paint") << "a second run of the lesson works as the first";
 }
 
+// The back key during a step of the build lesson neither closes the part browser nor leaves build mode.
+TEST_F(BuildTutorialTest, TheBackKeyIsKeptByTheBuildLessonWhileAStepWaits) {
+    ASSERT_TRUE(TapWhereTheHandPoints()); // BUILD
+    ASSERT_TRUE(TapWhereTheHandPoints()); // the stock's slot
+    StepSeconds(1.f);
+    ASSERT_NE(Panel().CurrentlyActiveScrollPanel(), nullptr);
+    engine->Input().PressBack();
+    StepSeconds(0.5f);
+    EXPECT_NE(Panel().CurrentlyActiveScrollPanel(), nullptr);
+    EXPECT_EQ(Mode(), Build::Mode::BuildMode);
+    FollowUntil("Paint");
+    EXPECT_EQ(StepName(), "Paint") << "the lesson goes on";
+}
+
 } // namespace
