@@ -54,6 +54,8 @@ public:
     const std::vector<std::shared_ptr<ColorBuildDecorator>>& ColorBuilds() const { return _colorBuilds; }
     TextureBuildDecorator* TextureBuild() const { return _textureBuild.get(); }
     std::vector<ColorPatternUI*> Tiles() const;
+    ColliderButton* UpBtn() const { return _upBtn.Get(); }
+    platform::Button* ApplyBtn() const { return _applyBtn.Get(); }
 
     std::optional<int> Selected() const { return _selected; }
     // The first selection takes the bottom area and pushes one back step (which clears it again); a

@@ -4,6 +4,7 @@
 #include "persistence/ResourceManager.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/FieldReader.h"
+#include "tutorial/GunBuildTutorialController.h"
 #include "tutorial/GunSimulatorTutorialController.h"
 #include "tutorial/Tutorial.h"
 
@@ -13,6 +14,10 @@ namespace Build {
 
 void TutorialManager::Start() {
     if (HasUserDecidedAboutTutorial() ? !AllowTutorial() : !_runWhenUndecided) return;
+    if (!BuildTutorial && _gunBuildTutorialController)
+        BuildTutorial = [controller = _gunBuildTutorialController]() -> std::shared_ptr<Tutorial> {
+            return controller ? controller->BuildTutorial() : nullptr;
+        };
     StartRoutine(RunBasicTutorial());
 }
 
@@ -39,6 +44,7 @@ void TutorialManager::Register(platform::ComponentRegistry& registry) {
     registry.Register<TutorialManager>(
         "BuildTutorialManager", [](TutorialManager& manager, platform::FieldReader& fields) {
             fields.Require("_gunSimulatorTutorialController", manager._gunSimulatorTutorialController);
+            fields.Read("_gunBuildTutorialController", manager._gunBuildTutorialController);
             fields.Read("runWhenUndecided", manager._runWhenUndecided);
         });
 }

@@ -15,6 +15,7 @@ class Tutorial;
 
 namespace Build {
 
+class GunBuildTutorialController;
 class GunSimulatorTutorialController;
 
 // The bench's part of the first-run lesson: once the gun is ready, the build lesson (when the scene has
@@ -23,7 +24,9 @@ class GunSimulatorTutorialController;
 // gets none. `runWhenUndecided`: whether a player who was never asked gets the lesson (the build scene
 // does; the plain simulator, which --scene opens without the menu's question, does not). Content:
 //   {"type": "BuildTutorialManager",
-//    "_gunSimulatorTutorialController": "@:GunSimulatorTutorialController", "runWhenUndecided": false}
+//    "_gunSimulatorTutorialController": "@:GunSimulatorTutorialController",
+//    "_gunBuildTutorialController": "@:GunBuildTutorialController", "runWhenUndecided": false}
+// Without a build controller (the plain simulator) there is no build lesson unless BuildTutorial is set.
 class TutorialManager : public Core::TutorialManager {
 public:
     // Makes the build lesson; empty (the plain simulator) or returning null: there is none.
@@ -45,6 +48,7 @@ private:
     platform::Routine RunBasicTutorial();
 
     platform::Ref<GunSimulatorTutorialController> _gunSimulatorTutorialController;
+    platform::Ref<GunBuildTutorialController> _gunBuildTutorialController;
     bool _runWhenUndecided = true;
     bool _running = false;
 };

@@ -2,6 +2,7 @@
 
 #include "tutorial/BuildTutorialManager.h"
 #include "tutorial/GestureHighlightPanel.h"
+#include "tutorial/GunBuildTutorialController.h"
 #include "tutorial/GunSelectionTutorialManager.h"
 #include "tutorial/GunSimulatorTutorialController.h"
 #include "tutorial/TutorialManager.h"
@@ -12,6 +13,7 @@ void RegisterTutorialComponents(platform::ComponentRegistry& registry) {
     GunSelection::TutorialManager::Register(registry);
     Build::TutorialManager::Register(registry);
     Build::GunSimulatorTutorialController::Register(registry);
+    Build::GunBuildTutorialController::Register(registry);
     UIHighlightPanel::Register(registry);
     GestureHighlightPanel::Register(registry);
 }

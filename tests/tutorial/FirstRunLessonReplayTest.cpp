@@ -27,13 +27,21 @@ protected:
     }
 };
 
-// Yes to "Start Tutorial?", Collect where the hand points, OPEN, then the charging handle and the trigger
-// where the hand shows them: one shot, and the tutorial is done; the next start asks nothing and shows
-// no hand.
+// Yes to "Start Tutorial?", Collect where the hand points, OPEN, then the build lesson where the hand
+// points (BUILD, the stock's slot, the folding stock, Back, the receiver's finish, camouflage, a pattern,
+// a tint and a swatch, APPLY, Back and Finish), then the charging handle and the trigger: one shot, and the
+// tutorial is done; the next start asks nothing and shows no hand.
 TEST_F(FirstRunLessonReplayTest, YesLeadsFromTheQuestionThroughTheCalendarAndTheGunToTheFirstShot) {
     InstallServices();
-    const ReplayResult run = PlayFile(
-        File, ReplayOptions().InScene("MainMenu").DumpAt(25).DumpAt(70).DumpAt(140).DumpAt(290).DumpAt(440));
+    const ReplayResult run = PlayFile(File, ReplayOptions()
+                                                .InScene("MainMenu")
+                                                .DumpAt(25)
+                                                .DumpAt(70)
+                                                .DumpAt(140)
+                                                .DumpAt(330)
+                                                .DumpAt(720)
+                                                .DumpAt(940)
+                                                .DumpAt(1090));
     EXPECT_EQ(StateOf(run, 0, "SharedUI/PopUp", "PopUpPanel")["Title"], "Start Tutorial?");
     EXPECT_TRUE(Shows(run, 1, "SharedUI/Highlight", "UIHighlightPanel"));
     EXPECT_THAT(StateOf(run, 1, "SharedUI/Highlight", "UIHighlightPanel")["Target"].get<std::string>(),
@@ -41,9 +49,18 @@ TEST_F(FirstRunLessonReplayTest, YesLeadsFromTheQuestionThroughTheCalendarAndThe
     EXPECT_TRUE(Shows(run, 1, "SharedUI/Gesture", "GestureHighlightPanel"));
     EXPECT_FALSE(Shows(run, 2, "SharedUI/Highlight", "UIHighlightPanel"));
     EXPECT_TRUE(Shows(run, 2, "SharedUI/Gesture", "GestureHighlightPanel")) << "on the gun";
-    EXPECT_EQ(run.dumps.at(3).scene["scene"], "Build");
-    EXPECT_TRUE(Shows(run, 3, "SharedUI/Gesture", "GestureHighlightPanel")) << "on the charging handle";
-    EXPECT_FALSE(Shows(run, 4, "SharedUI/Gesture", "GestureHighlightPanel"));
+    EXPECT_EQ(StateOf(run, 3, "Tutorial", "GunBuildTutorialController")["Step"], "Swap");
+    EXPECT_THAT(StateOf(run, 3, "SharedUI/Highlight", "UIHighlightPanel")["Target"].get<std::string>(),
+                ::testing::EndsWith("BuildPartTile"))
+        << "the folding stock's tile in the part browser";
+    EXPECT_EQ(StateOf(run, 4, "Tutorial", "GunBuildTutorialController")["Step"], "Paint");
+    EXPECT_EQ(run.dumps.at(5).scene["scene"], "Build");
+    EXPECT_EQ(StateOf(run, 5, "Tutorial", "GunBuildTutorialController")["Step"], "");
+    EXPECT_THAT(StateOf(run, 5, "Gun_ak47/Body/Receiver", "ShapeRenderer")["material"],
+                ::testing::HasSubstr("CamoWoodland"))
+        << "given for the lesson, painted and kept";
+    EXPECT_TRUE(Shows(run, 5, "SharedUI/Gesture", "GestureHighlightPanel")) << "on the charging handle";
+    EXPECT_FALSE(Shows(run, 6, "SharedUI/Gesture", "GestureHighlightPanel"));
     EXPECT_THAT(EventNames(run), ::testing::Contains("Fired").Times(1));
     EXPECT_TRUE(ResourceManager::IsBasicTutorialCompleted());
 
