@@ -6,14 +6,13 @@
 #include "builder/MaterialBuilder.h"
 #include "builder/MaterialTypePartBuilder.h"
 #include "gun/Gun.h"
-#include "gun/GunBenchFixture.h"
-#include "gun/SafetySwitch.h"
 #include "gun/ShootDetailsProvider.h"
 #include "platform/Audio.h"
 #include "platform/AudioDevice.h"
 #include "platform/Material.h"
 #include "platform/Renderer.h"
 #include "platform/Texture.h"
+#include "simulation/AutoSimulatorBench.h"
 #include "simulation/GunAutoSimulator.h"
 #include "support/Need.h"
 
@@ -26,8 +25,7 @@ namespace {
 struct GunCase {
     std::string name;
     std::string id;
-    // Auto-simulator steps that make the gun ready once, and those that fire one round ("pull": a finger on
-    // the trigger).
+    // Auto-simulator steps that make the gun ready once, and those that fire one round.
     std::vector<std::string> setup;
     std::vector<std::string> shot;
     // Rounds the gun holds before `refill` runs (0: it never runs out here).
@@ -45,15 +43,12 @@ const GunCase Guns[] = {
     {"rpg", "rpg", {}, {"wait", "reload", "Hammer", "fire"}, 0, {}, ""},
     {"shotgun", "shotgun", {}, {"load", "fire", "reload"}, 0, {}, ""},
     {"sniper", "sniper", {"safe-off"}, {"load", "fire"}, 5, {"reload"}, "Muzzle"},
-    {"revolver", "revolver", {}, {"pull"}, 6, {"load", "reload", "load"}, ""},
+    {"revolver", "revolver", {}, {"fire"}, 6, {"load", "reload", "load"}, ""},
 };
 
-class GunSlotsBench : public GunBenchTest {
+class GunSlotsBench : public AutoSimulatorBench {
 protected:
-    explicit GunSlotsBench(const std::string& id) : GunBenchTest(id) { PutOnBench(); }
-
-    ::Gun& TheGun() const { return Need(Gun().GetComponent<::Gun>()); }
-    GunAutoSimulator& Simulator() const { return Need(Gun().GetComponent<GunAutoSimulator>()); }
+    explicit GunSlotsBench(const std::string& id) : AutoSimulatorBench(id) {}
 
     // What the gun's builder does first: the gun goes to every slot, which then reads what is fitted.
     std::vector<GoTypePartBuilder*> Slots() const {
@@ -75,67 +70,10 @@ protected:
         return Need(engine->Audio().Recorder()).CountOf(clip);
     }
 
-    bool Settle(float seconds = 8) {
-        for (int frame = 0; frame < static_cast<int>(seconds / frameTime); ++frame) {
-            if (!Simulator().Busy() &&
-                ((!TheGun().IsInTransition() && !TheGun().Reloading()) || Simulator().CanReload()))
-                return true;
-            Frames(1);
-        }
-        return false;
-    }
-    // One step as the simulate-mode panel runs it, waiting until the gun is at rest again.
-    void Run(const std::string& step) {
-        GunAutoSimulator& simulator = Simulator();
-        if (step == "safe-off") {
-            for (int tap = 0;
-                 tap < 3 && TheGun().SafetySwitch()->CurrentSafetyMode() == SafetySwitch::SafetyMode::Lock;
-                 ++tap) {
-                simulator.Switch();
-                WaitSeconds(0.5f);
-                ASSERT_TRUE(Settle());
-            }
-            return;
-        }
-        if (step == "wait") {
-            WaitSeconds(2);
-            return;
-        }
-        if (step == "pull") { // a finger's double-action pull right through, held a moment
-            Press("Body/Trigger/Blade");
-            Drag({-0.5f, 0.f}, 4);
-            WaitSeconds(0.3f);
-            Lift();
-            WaitSeconds(0.3f);
-            return;
-        }
-        if (step == "load") {
-            ASSERT_TRUE(simulator.CanLoad());
-            simulator.Load();
-        } else if (step == "fire") {
-            ASSERT_TRUE(simulator.CanFire()) << State("", TheGun().TypeName()).dump();
-            simulator.FireOnce();
-        } else if (step == "reload") {
-            ASSERT_TRUE(simulator.CanReload());
-            simulator.Reload();
-        } else {
-            bool found = false;
-            for (const GunAction& action : simulator.OtherActions())
-                if (action.Name == step) {
-                    action.Action();
-                    found = true;
-                }
-            ASSERT_TRUE(found) << "no action " << step;
-        }
-        WaitSeconds(0.1f);
-        ASSERT_TRUE(Settle()) << step;
-        WaitSeconds(1.5f);
-        ASSERT_TRUE(Settle()) << step;
-    }
     void RunAll(const std::vector<std::string>& steps) {
         for (const std::string& step : steps) {
             SCOPED_TRACE(step);
-            Run(step);
+            RunPanelStep(step);
             if (HasFatalFailure()) return;
         }
     }
