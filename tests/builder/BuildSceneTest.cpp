@@ -72,6 +72,14 @@ protected:
     platform::Button& PanelButton(const std::string& name) const {
         return Need(Object("SimulatePanel/" + name).GetComponent<platform::Button>());
     }
+    // A finger's tap on the middle of a button: its click runs inside the frame, as in the game.
+    void Tap(const platform::Button& button) {
+        const platform::UiPlacement placement = platform::PlaceUi(button.Object());
+        engine->Input().PressFinger(0, placement.ToScreen(placement.rect.Center()));
+        Step();
+        engine->Input().ReleaseFinger(0);
+        Step();
+    }
     // Swaps and commits a slot's part, then finishes the build as the build panel does.
     void BuildWith(const std::string& slot, const std::string& partId) {
         Level().SetCurrentMode(Build::Mode::BuildMode);
@@ -205,7 +213,7 @@ TEST_F(BuildSceneTest, BackUndoesStepByStepThenLeavesForTheMenu) {
 TEST_F(BuildSceneTest, TheRangeButtonOpensTheMissionChooserWhoseBackReturnsToTheGun) {
     Open("shotgun");
     StepSeconds(0.6f);
-    PanelButton("Range").Press();
+    Tap(PanelButton("Range"));
     StepSeconds(0.5f);
     ASSERT_EQ(SceneName(), "LevelChooser");
     engine->Input().PressBack();
