@@ -197,6 +197,44 @@ platform::Routine GunBuildTutorialController::BuildSteps(std::function<void()> f
     finish();
 }
 
+platform::Routine GunBuildTutorialController::OpenSlot(BuildPanelScript& panel, BuildPartButton& slot) {
+    BuildPanelScript* shown = &panel;
+    Highlight(&slot.RectTransform(), true, &slot);
+    co_await platform::Until{[shown] { return Appearing(shown->CurrentlyActiveScrollPanel()); }};
+    DimAll();
+    co_await platform::Until{[shown] {
+        const BuildPartScrollPanel* strip = shown->CurrentlyActiveScrollPanel();
+        return !strip || strip->CurrentShowState() == ShowState::Show;
+    }};
+}
+
+platform::Routine GunBuildTutorialController::EquipByTile(platform::Ref<BuildPartScrollPanel> strip,
+                                                          ItemablePartBuilder& builder, IBuildItem* item,
+                                                          bool& equipped) {
+    BuildPartTileUI* tile = strip && item ? strip->GetPartUI(item) : nullptr;
+    if (!tile) co_return;
+    tile->Refresh();
+    platform::Ref<BuildPartTileUI> tileRef = tile;
+    {
+        // First the tap that brings the tile to the middle, the strip held still meanwhile.
+        OneShot<IPageTile&> navigated(tile->ClickedForNavigation());
+        Highlight(&tile->RectTransform(), false, ButtonOf(*tile));
+        SetScrolling(strip.Get(), false);
+        co_await platform::Until{[&] { return navigated.raised || !tileRef; }};
+    }
+    DimAll();
+    co_await platform::Until{[&] { return !strip || !strip->StepScroller().IsAutoPositioning(); }};
+    if (!tileRef) co_return;
+    {
+        // Then the tap on the middle tile that equips it.
+        OneShot<IBuildItem*> committed(builder.PartCommitted());
+        Highlight(&tileRef->RectTransform(), false, ButtonOf(*tileRef));
+        co_await platform::Until{[&] { return committed.raised || !strip; }};
+        SetScrolling(strip.Get(), true);
+    }
+    equipped = true;
+}
+
 platform::Routine GunBuildTutorialController::PartSwapLesson() {
     ::Build::UIManager* ui = UIManager();
     BuildPanelScript* panel = ui->BuildPanelScript<BuildPanelScript>();
@@ -215,34 +253,12 @@ platform::Routine GunBuildTutorialController::PartSwapLesson() {
     BuildPartButton* slot = builder ? panel->GetButtonForPartBuilder(builder) : nullptr;
     if (!slot) co_return;
     co_await platform::Seconds{0.7f};
-    Highlight(&slot->RectTransform(), true, slot);
-    co_await platform::Until{[panel] { return Appearing(panel->CurrentlyActiveScrollPanel()); }};
-    DimAll();
-    co_await platform::Until{[panel] {
-        const BuildPartScrollPanel* strip = panel->CurrentlyActiveScrollPanel();
-        return !strip || strip->CurrentShowState() == ShowState::Show;
-    }};
+    co_await OpenSlot(*panel, *slot);
     platform::Ref<BuildPartScrollPanel> strip = panel->CurrentlyActiveScrollPanel();
     IBuildItem* item = strip ? ChooseItem(*builder, false) : nullptr;
-    BuildPartTileUI* tile = item ? strip->GetPartUI(item) : nullptr;
-    if (!tile) co_return;
-    tile->Refresh();
-    platform::Ref<BuildPartTileUI> tileRef = tile;
-    {
-        OneShot<IPageTile&> navigated(tile->ClickedForNavigation());
-        Highlight(&tile->RectTransform(), false, ButtonOf(*tile));
-        SetScrolling(strip.Get(), false);
-        co_await platform::Until{[&] { return navigated.raised || !tileRef; }};
-    }
-    DimAll();
-    co_await platform::Until{[&] { return !strip || !strip->StepScroller().IsAutoPositioning(); }};
-    if (!tileRef) co_return;
-    {
-        OneShot<IBuildItem*> committed(builder->PartCommitted());
-        Highlight(&tileRef->RectTransform(), false, ButtonOf(*tileRef));
-        co_await platform::Until{[&] { return committed.raised || !strip; }};
-        SetScrolling(strip.Get(), true);
-    }
+    bool equipped = false;
+    co_await EquipByTile(strip, *builder, item, equipped);
+    if (!equipped) co_return;
     platform::Button* back = panel->BackOrFinishBtn();
     Highlight(back ? back->Object().GetComponent<platform::RectTransform>() : nullptr, true, back);
     co_await platform::Until{[ui] { return ui->UndoCount() == 0; }};
@@ -268,39 +284,16 @@ platform::Routine GunBuildTutorialController::PaintLesson() {
     }
     BuildPartButton* slot = builder ? panel->GetButtonForPartBuilder(builder) : nullptr;
     if (!slot) co_return;
-    Highlight(&slot->RectTransform(), true, slot);
-    co_await platform::Until{[panel] { return Appearing(panel->CurrentlyActiveScrollPanel()); }};
-    DimAll();
-    co_await platform::Until{[panel] {
-        const BuildPartScrollPanel* strip = panel->CurrentlyActiveScrollPanel();
-        return !strip || strip->CurrentShowState() == ShowState::Show;
-    }};
+    co_await OpenSlot(*panel, *slot);
     platform::Ref<BuildPartScrollPanel> strip = panel->CurrentlyActiveScrollPanel();
     if (!strip) co_return;
     // The paint panel opens only for an item that carries a paint job, so the lesson picks one.
     IBuildItem* item = ChooseItem(*builder, true);
     if (!item)
         throw platform::Error("The slot '" + builder->Object().Name() + "' has no other paint to teach");
-    BuildPartTileUI* tile = strip->GetPartUI(item);
-    if (!tile) co_return;
-    tile->Refresh();
-    platform::Ref<BuildPartTileUI> tileRef = tile;
-    {
-        OneShot<IPageTile&> navigated(tile->ClickedForNavigation());
-        Highlight(&tile->RectTransform(), false, ButtonOf(*tile));
-        SetScrolling(strip.Get(), false);
-        co_await platform::Until{[&] { return navigated.raised || !tileRef; }};
-    }
-    DimAll();
-    co_await platform::Until{[&] { return !strip || !strip->StepScroller().IsAutoPositioning(); }};
-    if (!tileRef) co_return;
-    {
-        OneShot<IBuildItem*> committed(builder->PartCommitted());
-        SetScrolling(strip.Get(), false);
-        Highlight(&tileRef->RectTransform(), false, ButtonOf(*tileRef));
-        co_await platform::Until{[&] { return committed.raised || !strip; }};
-        SetScrolling(strip.Get(), true);
-    }
+    bool equipped = false;
+    co_await EquipByTile(strip, *builder, item, equipped);
+    if (!equipped) co_return;
 
     platform::Ref<MaterialExplorer::MaterialExplorerPanel> explorer =
         dynamic_cast<MaterialExplorer::MaterialExplorerPanel*>(panel->materialExplorerPanel.Get());

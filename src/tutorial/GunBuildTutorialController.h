@@ -14,6 +14,9 @@ class ComponentRegistry;
 class RectTransform;
 } // namespace platform
 
+class BuildPanelScript;
+class BuildPartButton;
+class BuildPartScrollPanel;
 class ColliderButton;
 class Gun;
 class IBuildItem;
@@ -60,6 +63,11 @@ private:
     platform::Routine BuildSteps(std::function<void()> finish);
     platform::Routine PartSwapLesson();
     platform::Routine PaintLesson();
+    // Points at a slot's button and waits until its part browser is up.
+    platform::Routine OpenSlot(BuildPanelScript& panel, BuildPartButton& slot);
+    // Points at `item`'s tile to bring it to the middle, then again to equip it; `equipped` says it was.
+    platform::Routine EquipByTile(platform::Ref<BuildPartScrollPanel> strip, ItemablePartBuilder& builder,
+                                  IBuildItem* item, bool& equipped);
     // Darkens around `target` with only `button` (if any) answering; no target darkens everything.
     void Highlight(platform::RectTransform* target, bool fill, platform::Button* button);
     void DimAll() { Highlight(nullptr, true, nullptr); }
