@@ -86,32 +86,28 @@ struct PreparedRow {
 template <FillBlend How>
 void PrepareRow(const std::uint8_t* texels, const std::vector<int>& columns, glm::u8vec4 tint,
                 PreparedRow& prepared) {
-    const int tr = tint.r, tg = tint.g, tb = tint.b, ta = tint.a;
-    std::uint8_t* color = prepared.colors.data();
-    std::uint8_t* keep = prepared.keeps.data();
-    int last = -1;
-    int r = 0, g = 0, b = 0, a = 0;
-    for (const int column : columns) {
-        if (column != last) {
-            last = column;
-            const std::uint8_t* texel = texels + column;
-            a = texel[3] * ta / 255;
-            r = texel[0] * tr / 255;
-            g = texel[1] * tg / 255;
-            b = texel[2] * tb / 255;
-            if (How != FillBlend::Replace && a < 255) {
-                r = r * a / 255;
-                g = g * a / 255;
-                b = b * a / 255;
-            }
+    const std::size_t count = columns.size();
+    std::uint8_t* __restrict color = prepared.colors.data();
+    std::uint8_t* __restrict keep = prepared.keeps.data();
+    for (std::size_t k = 0; k < count; ++k) std::copy_n(texels + columns[k], 4, color + 4 * k);
+    // Weighing an opaque texel by its opacity leaves it as it is, so every texel is weighed alike: one plain
+    // loop over the pixels for the compiler to widen.
+    const unsigned tr = tint.r, tg = tint.g, tb = tint.b, ta = tint.a;
+    for (std::size_t k = 0; k < count; ++k) {
+        std::uint8_t* c = color + 4 * k;
+        const unsigned a = c[3] * ta / 255u;
+        unsigned r = c[0] * tr / 255u, g = c[1] * tg / 255u, b = c[2] * tb / 255u;
+        if (How != FillBlend::Replace) {
+            r = r * a / 255u;
+            g = g * a / 255u;
+            b = b * a / 255u;
         }
-        color[0] = static_cast<std::uint8_t>(r);
-        color[1] = static_cast<std::uint8_t>(g);
-        color[2] = static_cast<std::uint8_t>(b);
-        color[3] = static_cast<std::uint8_t>(How == FillBlend::Add ? 0 : a);
-        std::fill_n(keep, 4, static_cast<std::uint8_t>(255 - a));
-        color += 4;
-        keep += 4;
+        c[0] = static_cast<std::uint8_t>(r);
+        c[1] = static_cast<std::uint8_t>(g);
+        c[2] = static_cast<std::uint8_t>(b);
+        c[3] = static_cast<std::uint8_t>(How == FillBlend::Add ? 0u : a);
+        const auto left = static_cast<std::uint8_t>(255u - a);
+        keep[4 * k] = keep[4 * k + 1] = keep[4 * k + 2] = keep[4 * k + 3] = left;
     }
 }
 
