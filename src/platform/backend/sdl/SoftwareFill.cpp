@@ -75,48 +75,59 @@ void Put(std::uint8_t* pixel, glm::ivec4 source, FillBlend blend) {
     }
 }
 
-// One row of a picture drawn upright: the texels of `texels` that `columns` pick, tinted, onto `pixel` on.
+// One row of a picture's texels that `columns` pick, tinted and (but for Replace) weighed by their opacity,
+// laid out as the pixels they go onto, with what each leaves of the pixel below. A picture drawn larger than
+// it is repeats a row of texels over several rows of pixels: the row is worked out once for them.
+struct PreparedRow {
+    std::vector<std::uint8_t> colors; // four bytes a pixel
+    std::vector<std::uint8_t> keeps;  // 255 less the opacity, once for each of a pixel's four bytes
+};
+
 template <FillBlend How>
-void TexturedRow(const std::uint8_t* texels, const std::vector<int>& columns, glm::u8vec4 tint,
-                 std::uint8_t* pixel) {
-    const int tr = tint.r, tg = tint.g, tb = tint.b, ta = tint.a;
-    // A picture drawn larger than it is gives neighbouring pixels the same texel: its tinted and weighed
-    // colour is worked out once for them.
-    int last = -1;
-    int r = 0, g = 0, b = 0, a = 0;
-    for (const int column : columns) {
-        if (column != last) {
-            last = column;
-            const std::uint8_t* texel = texels + column;
-            a = texel[3] * ta / 255;
-            r = texel[0] * tr / 255;
-            g = texel[1] * tg / 255;
-            b = texel[2] * tb / 255;
-            if (How != FillBlend::Replace && a < 255) {
-                r = r * a / 255;
-                g = g * a / 255;
-                b = b * a / 255;
-            }
+void PrepareRow(const std::uint8_t* texels, const std::vector<int>& columns, glm::u8vec4 tint,
+                PreparedRow& prepared) {
+    const std::size_t count = columns.size();
+    std::uint8_t* __restrict color = prepared.colors.data();
+    std::uint8_t* __restrict keep = prepared.keeps.data();
+    for (std::size_t k = 0; k < count; ++k) std::copy_n(texels + columns[k], 4, color + 4 * k);
+    // Weighing an opaque texel by its opacity leaves it as it is, so every texel is weighed alike: one plain
+    // loop over the pixels for the compiler to widen.
+    const unsigned tr = tint.r, tg = tint.g, tb = tint.b, ta = tint.a;
+    for (std::size_t k = 0; k < count; ++k) {
+        std::uint8_t* c = color + 4 * k;
+        const unsigned a = c[3] * ta / 255u;
+        unsigned r = c[0] * tr / 255u, g = c[1] * tg / 255u, b = c[2] * tb / 255u;
+        if (How != FillBlend::Replace) {
+            r = r * a / 255u;
+            g = g * a / 255u;
+            b = b * a / 255u;
         }
-        if (How == FillBlend::Replace) {
-            pixel[0] = static_cast<std::uint8_t>(r);
-            pixel[1] = static_cast<std::uint8_t>(g);
-            pixel[2] = static_cast<std::uint8_t>(b);
-            pixel[3] = static_cast<std::uint8_t>(a);
-        } else if (a == 0) {
-            // changes nothing
-        } else if (How == FillBlend::Blend) {
-            const int keep = 255 - a;
-            pixel[0] = static_cast<std::uint8_t>(r + keep * pixel[0] / 255);
-            pixel[1] = static_cast<std::uint8_t>(g + keep * pixel[1] / 255);
-            pixel[2] = static_cast<std::uint8_t>(b + keep * pixel[2] / 255);
-            pixel[3] = static_cast<std::uint8_t>(a + keep * pixel[3] / 255);
-        } else {
-            pixel[0] = static_cast<std::uint8_t>(std::min(255, r + pixel[0]));
-            pixel[1] = static_cast<std::uint8_t>(std::min(255, g + pixel[1]));
-            pixel[2] = static_cast<std::uint8_t>(std::min(255, b + pixel[2]));
-        }
-        pixel += 4;
+        c[0] = static_cast<std::uint8_t>(r);
+        c[1] = static_cast<std::uint8_t>(g);
+        c[2] = static_cast<std::uint8_t>(b);
+        c[3] = static_cast<std::uint8_t>(How == FillBlend::Add ? 0u : a);
+        const auto left = static_cast<std::uint8_t>(255u - a);
+        keep[4 * k] = keep[4 * k + 1] = keep[4 * k + 2] = keep[4 * k + 3] = left;
+    }
+}
+
+// The prepared row onto `bytes` bytes of pixels. Blend and Add need no test for a transparent texel: its
+// weighed colour is nothing and it keeps all of the pixel below, so the pixel stays as it was. Add leaves the
+// opacity below as it is (its prepared opacity is nothing). Plain loops over bytes, for the compiler to
+// work many at once.
+template <FillBlend How>
+void PutRow(const PreparedRow& prepared, std::size_t bytes, std::uint8_t* __restrict pixel) {
+    const std::uint8_t* __restrict color = prepared.colors.data();
+    const std::uint8_t* __restrict keep = prepared.keeps.data();
+    if (How == FillBlend::Replace) {
+        std::copy_n(color, bytes, pixel);
+    } else if (How == FillBlend::Blend) {
+        for (std::size_t i = 0; i < bytes; ++i)
+            pixel[i] = static_cast<std::uint8_t>(color[i] + static_cast<std::uint16_t>(keep[i] * pixel[i]) /
+                                                                std::uint16_t{255});
+    } else {
+        for (std::size_t i = 0; i < bytes; ++i)
+            pixel[i] = static_cast<std::uint8_t>(std::min(255, color[i] + pixel[i]));
     }
 }
 
@@ -240,16 +251,27 @@ void FillTexturedRect(const PixelTarget& target, const Image& picture, const Tex
         columns[static_cast<std::size_t>(x - low.x)] =
             4 * std::clamp(TexelAt(Half(x - rect.min.x) + 1, spanX, rect.texelLow.x, rect.texelHigh.x), 0,
                            picture.width - 1);
-    const auto row = blend == FillBlend::Add       ? &TexturedRow<FillBlend::Add>
-                     : blend == FillBlend::Replace ? &TexturedRow<FillBlend::Replace>
-                                                   : &TexturedRow<FillBlend::Blend>;
+    static thread_local PreparedRow prepared;
+    prepared.colors.resize(columns.size() * 4);
+    prepared.keeps.resize(columns.size() * 4);
+    const auto prepare = blend == FillBlend::Add       ? &PrepareRow<FillBlend::Add>
+                         : blend == FillBlend::Replace ? &PrepareRow<FillBlend::Replace>
+                                                       : &PrepareRow<FillBlend::Blend>;
+    const auto put = blend == FillBlend::Add       ? &PutRow<FillBlend::Add>
+                     : blend == FillBlend::Replace ? &PutRow<FillBlend::Replace>
+                                                   : &PutRow<FillBlend::Blend>;
+    int preparedY = -1;
     for (int y = low.y; y < high.y; ++y) {
         const int texelY =
             std::clamp(TexelAt(Half(y - rect.min.y) + 1, spanY, rect.texelLow.y, rect.texelHigh.y), 0,
                        picture.height - 1);
-        row(picture.rgba.data() +
-                static_cast<std::size_t>(texelY) * static_cast<std::size_t>(picture.width) * 4,
-            columns, tint,
+        if (texelY != preparedY) {
+            preparedY = texelY;
+            prepare(picture.rgba.data() +
+                        static_cast<std::size_t>(texelY) * static_cast<std::size_t>(picture.width) * 4,
+                    columns, tint, prepared);
+        }
+        put(prepared, columns.size() * 4,
             target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch +
                 static_cast<std::ptrdiff_t>(low.x) * 4);
     }
