@@ -15,9 +15,13 @@ std::string WithThousandsSeparators(long long value) {
     // Through unsigned so that the smallest value has a magnitude too.
     unsigned long long magnitude =
         negative ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-    std::string digits = std::to_string(magnitude);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-    return negative ? "-" + digits : digits;
+    const std::string digits = std::to_string(magnitude);
+    std::string grouped = negative ? "-" : "";
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) grouped.push_back(',');
+        grouped.push_back(digits[i]);
+    }
+    return grouped;
 }
 
 void BuildPartTileUI::SetTile(IBuildItem* item) {

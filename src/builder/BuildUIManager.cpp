@@ -60,8 +60,8 @@ void UIManager::OnModeChanged(Mode mode) {
         platform::Ref<UIManager> self(this);
         leaving->Hide(true, [self, mode] {
             // A later change has its own turn.
-            if (self && LevelManager::Instance() && LevelManager::Instance()->CurrentMode() == mode)
-                self->OnModeChanged(mode);
+            const LevelManager* level = LevelManager::Instance();
+            if (self && level && level->CurrentMode() == mode) self->OnModeChanged(mode);
         });
         return;
     }
@@ -113,7 +113,7 @@ void UIManager::RequestToClearBottom(IBottomClearable* clearable) {
     if (_bottomFillers.empty() || !clearable) return;
     for (auto it = _bottomFillers.rbegin(); it != _bottomFillers.rend(); ++it) {
         IBottomFiller* filler = it->Get();
-        if (filler->CurrentBottomFillerState() != BottomFillerState::Filled) continue;
+        if (!filler || filler->CurrentBottomFillerState() != BottomFillerState::Filled) continue;
         filler->Clear();
         // The one that gave the strip up last is the first to get it back.
         InterfaceRef<IBottomFiller> moved = *it;

@@ -312,8 +312,9 @@ platform::Routine GunBuildTutorialController::PaintLesson() {
         platform::Ref<MaterialExplorer::ColorPatternUI> tint = tints.front();
         HighlightMaterialBuilderColliderBtn(*tintButton);
         co_await platform::Until{[&] {
-            return !tint || (tint->colorSwatchPanel() &&
-                             tint->colorSwatchPanel()->CurrentShowState() == ShowState::Show);
+            if (!tint) return true;
+            const MaterialExplorer::ColorSwatchPanel* swatches = tint->colorSwatchPanel();
+            return swatches && swatches->CurrentShowState() == ShowState::Show;
         }};
         ClearMaterialBuilderColliderHighlight();
         DimAll();
