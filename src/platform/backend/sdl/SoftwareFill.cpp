@@ -32,6 +32,19 @@ Edge MakeEdge(glm::ivec2 from, glm::ivec2 to, long long startX, long long startY
 
 bool Inside(long long value, const Edge& edge) { return value > 0 || (value == 0 && edge.includesTies); }
 
+// How many pixels of a row of `width` to skip before the first that all three edges may take, or `width` when
+// none can: a value below zero is outside, and an edge falling to the right never comes inside on this row.
+// Only pixels that would fail the test are skipped, so what is drawn stays exactly the same.
+int SkippedBeforeRun(const long long w[3], const Edge edges[3], int width) {
+    long long skip = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (w[i] >= 0) continue;
+        if (edges[i].stepX <= 0) return width;
+        skip = std::max(skip, (-w[i] + edges[i].stepX - 1) / edges[i].stepX);
+    }
+    return skip >= width ? width : static_cast<int>(skip);
+}
+
 // A source colour weighted by its opacity, as SDL weighs it before blending or adding.
 glm::ivec4 Weighted(glm::ivec4 source) {
     if (source.a < 255) {
@@ -163,10 +176,13 @@ void FillTriangle(const PixelTarget& target, const glm::ivec2 corners[3], glm::u
     Edge edges[3] = {MakeEdge(q, r, startX, startY), MakeEdge(r, p, startX, startY),
                      MakeEdge(p, q, startX, startY)};
     for (int y = low.y; y < high.y; ++y) {
-        long long w0 = edges[0].atRowStart, w1 = edges[1].atRowStart, w2 = edges[2].atRowStart;
+        const long long atStart[3] = {edges[0].atRowStart, edges[1].atRowStart, edges[2].atRowStart};
+        const int skipped = SkippedBeforeRun(atStart, edges, high.x - low.x);
+        long long w0 = atStart[0] + skipped * edges[0].stepX, w1 = atStart[1] + skipped * edges[1].stepX,
+                  w2 = atStart[2] + skipped * edges[2].stepX;
         std::uint8_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
         bool entered = false;
-        for (int x = low.x; x < high.x; ++x) {
+        for (int x = low.x + skipped; x < high.x; ++x) {
             if (Inside(w0, edges[0]) && Inside(w1, edges[1]) && Inside(w2, edges[2])) {
                 Put(row + static_cast<std::ptrdiff_t>(x) * 4, source, blend);
                 entered = true;
@@ -200,10 +216,13 @@ void FillShadedTriangle(const PixelTarget& target, const glm::ivec2 corners[3], 
     Edge edges[3] = {MakeEdge(q, r, startX, startY), MakeEdge(r, p, startX, startY),
                      MakeEdge(p, q, startX, startY)};
     for (int y = low.y; y < high.y; ++y) {
-        long long w0 = edges[0].atRowStart, w1 = edges[1].atRowStart, w2 = edges[2].atRowStart;
+        const long long atStart[3] = {edges[0].atRowStart, edges[1].atRowStart, edges[2].atRowStart};
+        const int skipped = SkippedBeforeRun(atStart, edges, high.x - low.x);
+        long long w0 = atStart[0] + skipped * edges[0].stepX, w1 = atStart[1] + skipped * edges[1].stepX,
+                  w2 = atStart[2] + skipped * edges[2].stepX;
         std::uint8_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
         bool entered = false;
-        for (int x = low.x; x < high.x; ++x) {
+        for (int x = low.x + skipped; x < high.x; ++x) {
             if (Inside(w0, edges[0]) && Inside(w1, edges[1]) && Inside(w2, edges[2])) {
                 // Each corner's colour weighed by the area across from it, cut down.
                 glm::ivec4 source;
