@@ -45,6 +45,32 @@ int SkippedBeforeRun(const long long w[3], const Edge edges[3], int width) {
     return skip >= width ? width : static_cast<int>(skip);
 }
 
+// Visits each pixel of the triangle bounded by `edges` within [low, high), row by row, with its three edge
+// values. Each row starts where its run can begin and stops where the run ends: a triangle's row is one run.
+template <class Visit>
+void WalkRuns(const PixelTarget& target, Edge edges[3], glm::ivec2 low, glm::ivec2 high, Visit visit) {
+    for (int y = low.y; y < high.y; ++y) {
+        const long long atStart[3] = {edges[0].atRowStart, edges[1].atRowStart, edges[2].atRowStart};
+        const int skipped = SkippedBeforeRun(atStart, edges, high.x - low.x);
+        long long w0 = atStart[0] + skipped * edges[0].stepX, w1 = atStart[1] + skipped * edges[1].stepX,
+                  w2 = atStart[2] + skipped * edges[2].stepX;
+        std::uint8_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
+        bool entered = false;
+        for (int x = low.x + skipped; x < high.x; ++x) {
+            if (Inside(w0, edges[0]) && Inside(w1, edges[1]) && Inside(w2, edges[2])) {
+                visit(row + static_cast<std::ptrdiff_t>(x) * 4, w0, w1, w2);
+                entered = true;
+            } else if (entered) {
+                break;
+            }
+            w0 += edges[0].stepX;
+            w1 += edges[1].stepX;
+            w2 += edges[2].stepX;
+        }
+        for (int i = 0; i < 3; ++i) edges[i].atRowStart += edges[i].stepY;
+    }
+}
+
 // A source colour weighted by its opacity, as SDL weighs it before blending or adding.
 glm::ivec4 Weighted(glm::ivec4 source) {
     if (source.a < 255) {
@@ -175,26 +201,8 @@ void FillTriangle(const PixelTarget& target, const glm::ivec2 corners[3], glm::u
     const long long startX = Half(low.x) + 1, startY = Half(low.y) + 1;
     Edge edges[3] = {MakeEdge(q, r, startX, startY), MakeEdge(r, p, startX, startY),
                      MakeEdge(p, q, startX, startY)};
-    for (int y = low.y; y < high.y; ++y) {
-        const long long atStart[3] = {edges[0].atRowStart, edges[1].atRowStart, edges[2].atRowStart};
-        const int skipped = SkippedBeforeRun(atStart, edges, high.x - low.x);
-        long long w0 = atStart[0] + skipped * edges[0].stepX, w1 = atStart[1] + skipped * edges[1].stepX,
-                  w2 = atStart[2] + skipped * edges[2].stepX;
-        std::uint8_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
-        bool entered = false;
-        for (int x = low.x + skipped; x < high.x; ++x) {
-            if (Inside(w0, edges[0]) && Inside(w1, edges[1]) && Inside(w2, edges[2])) {
-                Put(row + static_cast<std::ptrdiff_t>(x) * 4, source, blend);
-                entered = true;
-            } else if (entered) {
-                break; // a triangle's row is one run
-            }
-            w0 += edges[0].stepX;
-            w1 += edges[1].stepX;
-            w2 += edges[2].stepX;
-        }
-        for (Edge& edge : edges) edge.atRowStart += edge.stepY;
-    }
+    WalkRuns(target, edges, low, high,
+             [&](std::uint8_t* pixel, long long, long long, long long) { Put(pixel, source, blend); });
 }
 
 void FillShadedTriangle(const PixelTarget& target, const glm::ivec2 corners[3], const glm::u8vec4 colors[3],
@@ -215,34 +223,16 @@ void FillShadedTriangle(const PixelTarget& target, const glm::ivec2 corners[3], 
     const long long startX = Half(low.x) + 1, startY = Half(low.y) + 1;
     Edge edges[3] = {MakeEdge(q, r, startX, startY), MakeEdge(r, p, startX, startY),
                      MakeEdge(p, q, startX, startY)};
-    for (int y = low.y; y < high.y; ++y) {
-        const long long atStart[3] = {edges[0].atRowStart, edges[1].atRowStart, edges[2].atRowStart};
-        const int skipped = SkippedBeforeRun(atStart, edges, high.x - low.x);
-        long long w0 = atStart[0] + skipped * edges[0].stepX, w1 = atStart[1] + skipped * edges[1].stepX,
-                  w2 = atStart[2] + skipped * edges[2].stepX;
-        std::uint8_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
-        bool entered = false;
-        for (int x = low.x + skipped; x < high.x; ++x) {
-            if (Inside(w0, edges[0]) && Inside(w1, edges[1]) && Inside(w2, edges[2])) {
-                // Each corner's colour weighed by the area across from it, cut down.
-                glm::ivec4 source;
-                for (int i = 0; i < 4; ++i)
-                    source[i] = static_cast<int>((cp[i] * w0 + cq[i] * w1 + cr[i] * w2) / area);
-                std::uint8_t* pixel = row + static_cast<std::ptrdiff_t>(x) * 4;
-                if (blend == FillBlend::Replace || source.a == 255)
-                    Put(pixel, source, FillBlend::Replace);
-                else if (source.a > 0)
-                    Put(pixel, source, FillBlend::BlendInSteps);
-                entered = true;
-            } else if (entered) {
-                break;
-            }
-            w0 += edges[0].stepX;
-            w1 += edges[1].stepX;
-            w2 += edges[2].stepX;
-        }
-        for (Edge& edge : edges) edge.atRowStart += edge.stepY;
-    }
+    WalkRuns(target, edges, low, high, [&](std::uint8_t* pixel, long long w0, long long w1, long long w2) {
+        // Each corner's colour weighed by the area across from it, cut down.
+        glm::ivec4 source;
+        for (int i = 0; i < 4; ++i)
+            source[i] = static_cast<int>((cp[i] * w0 + cq[i] * w1 + cr[i] * w2) / area);
+        if (blend == FillBlend::Replace || source.a == 255)
+            Put(pixel, source, FillBlend::Replace);
+        else if (source.a > 0)
+            Put(pixel, source, FillBlend::BlendInSteps);
+    });
 }
 
 void FillRectangle(const PixelTarget& target, glm::ivec2 min, glm::ivec2 max, glm::u8vec4 color,
